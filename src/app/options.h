@@ -1,0 +1,35 @@
+#pragma once
+// The command line of stickbrawl.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<int64_t> frames;  // stop after this many frames
+  uint64_t seed = 1;
+  std::string prefsFile;          // empty: the per-user data folder
+  bool report = false;
+  std::string mode;               // "", "endless" or "adventure"
+  int adventure = 0;
+  int level = 0;
+  bool autoplay = false;
+  std::string inputFile;
+  std::string screenshotFile;
+  int64_t screenshotFrame = -1;
+  bool demo = false;
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line; empty when the command line is good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+// The engine: owns the clocks, the random source, the scene, the physics world and the preference
+// store, and runs frames. One frame: input, the physics steps that are due (each: physics-step
+// callbacks, the world step, contact callbacks, routines waiting for the step), frame callbacks,
+// delayed calls and routines, after-frame callbacks, drawing, end-of-frame destroys.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+// Window, drawing, input and sound plug in here; the headless engine has none.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeforeFrame(class Engine&) {}  // input
+  virtual void AfterFrame(class Engine&) {}   // drawing, sound
+};
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  float frameSeconds = 1.0f / 60.0f;  // the fixed frame time of a headless run
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine being run; tests make their own, which replaces it while it lives.
+  static Engine* Current();
+
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  Scene& scene() { return *scene_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Prefs& prefs() { return *prefs_; }
+  void SetPrefs(std::unique_ptr<Prefs> prefs);
+  const EngineConfig& config() const { return config_; }
+
+  void AddSystem(std::unique_ptr<EngineSystem> system);
+
+  // One frame of `realSeconds` (the fixed frame time when omitted).
+  void StepFrame();
+  void StepFrame(float realSeconds);
+  void RunFrames(int64_t frames);
+
+  void RequestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  EngineConfig config_;
+  Time time_;
+  Random random_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  Engine* previous_ = nullptr;
+  bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// The scene: owns every scene object, runs their callbacks in the engine's order, destroys objects at
+// the end of the frame, and loads scenes by name (objects marked to survive are kept).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/scheduler.h"
+
+namespace engine {
+
+class Engine;
+class Time;
+
+class Scene {
+ public:
+  Scene(Engine* engine, Time& time);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine* engine() const { return engine_; }
+  const std::string& name() const { return name_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroyed at the end of the frame, or once `delay` game seconds have passed. Children go too.
+  void Destroy(GameObject* obj, float delay = 0);
+  void Destroy(Component* c, float delay = 0);
+  void DontDestroyOnLoad(GameObject* obj);
+
+  // Active objects only, like a search of what is on screen.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  std::vector<GameObject*> RootObjects() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Scene building by name. LoadScene takes effect at the end of the current frame (or at once when
+  // called outside a frame).
+  using Builder = std::function<void(Scene&)>;
+  static void RegisterBuilder(const std::string& name, Builder builder);
+  static bool HasBuilder(const std::string& name);
+  bool LoadScene(const std::string& name);
+  bool LoadSceneNow(const std::string& name);
+
+  // Template copies build their objects inside a construction: OnCreate of the new components waits
+  // until the whole copy exists and is wired.
+  void BeginConstruction();
+  void EndConstruction();
+
+  // Frame phases, called by the engine in this order.
+  void RunStarts();
+  void RunPhysicsStep();
+  void RunFrame();
+  void RunAfterFrame();
+  void EndFrame();  // destroys what is due, then performs a requested scene load
+
+  // Destroys every object now (end of the scene).
+  void Clear();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component* c);
+  void Awaken(Component* c);
+  void SetLive(Component* c, bool live);
+  void OnActiveChanged(GameObject* obj);
+  void DestroyNow(GameObject* obj);
+  void DestroyNow(Component* c);
+  void PerformLoad(const std::string& name);
+  template <class Fn>
+  void ForEachLive(Fn&& fn);
+
+  static std::map<std::string, Builder>& Builders();
+
+  Engine* engine_;
+  Time& time_;
+  Scheduler scheduler_;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> pendingCreate_;  // added during a construction
+  std::vector<Ref<Component>> pendingStart_;
+  struct PendingDestroy {
+    Ref<GameObject> obj;
+    Ref<Component> comp;
+    double due;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+  int construction_ = 0;
+  std::string loadRequest_;
+};
+
+}  // namespace engine
