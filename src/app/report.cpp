@@ -1,0 +1,43 @@
+#include "app/report.h"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+// Rounded so the text stays short and stable.
+double Round(double v, double step = 1e-3) { return std::round(v / step) * step; }
+}  // namespace
+
+nlohmann::json RunReport::ToJson() const {
+  nlohmann::json j;
+  j["seed"] = seed;
+  j["frames"] = frames;
+  j["seconds"] = Round(seconds);
+  j["mode"] = mode;
+  j["result"] = result;
+  j["waves"] = waves;
+  j["coins"] = coins;
+  nlohmann::json ps = nlohmann::json::array();
+  for (auto& p : players) {
+    ps.push_back({{"slot", p.slot},
+                  {"name", p.name},
+                  {"kills", p.kills},
+                  {"headShots", p.headShots},
+                  {"shots", p.shots},
+                  {"damage", Round(p.damage)},
+                  {"aliveSeconds", Round(p.aliveSeconds)},
+                  {"upright", Round(p.upright)},
+                  {"maxBodySpeed", Round(p.maxBodySpeed)}});
+  }
+  j["players"] = ps;
+  for (auto& [k, v] : extra.items()) j[k] = v;
+  return j;
+}
+
+RunReport& RunReport::Current() {
+  static RunReport r;
+  return r;
+}
+
+}  // namespace app

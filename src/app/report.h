@@ -1,0 +1,40 @@
+#pragma once
+// The summary a run prints with --report: one JSON object, no wall-clock figures, so two runs with one
+// seed print the same text. The game fills it in as it plays.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+struct PlayerReport {
+  int slot = 0;
+  std::string name;
+  int kills = 0;
+  int headShots = 0;
+  int shots = 0;
+  double damage = 0;
+  double aliveSeconds = 0;
+  double upright = 0;
+  double maxBodySpeed = 0;
+};
+
+struct RunReport {
+  uint64_t seed = 1;
+  int64_t frames = 0;
+  double seconds = 0;
+  std::string mode = "menu";
+  std::string result = "none";
+  int waves = 0;
+  int coins = 0;
+  std::vector<PlayerReport> players;
+  nlohmann::json extra = nlohmann::json::object();  // fields a later part of the game adds
+
+  nlohmann::json ToJson() const;
+  // The report of the run in progress.
+  static RunReport& Current();
+};
+
+}  // namespace app

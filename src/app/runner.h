@@ -1,0 +1,19 @@
+#pragma once
+// Runs the program for a parsed command line: builds the engine, opens the store, loads the opening
+// scene and drives frames, headless or in a window.
+#include <iosfwd>
+
+#include "app/options.h"
+
+namespace app {
+
+// Exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+
+int Run(const Options& options, std::ostream& out, std::ostream& err);
+
+// Registers every component type that templates may name. Safe to call more than once.
+void RegisterComponentTypes();
+
+}  // namespace app

@@ -1,0 +1,199 @@
+// Callback order, deferred and delayed destroy, dead handles, activation, scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+struct Tracer : Component {
+  std::string id;
+  explicit Tracer(std::string i = "t") : id(std::move(i)) {}
+  void Note(const char* what) {
+    if (g_trace) g_trace->push_back(id + ":" + what);
+  }
+  void OnCreate() override { Note("create"); }
+  void OnEnabled() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnPhysicsStep() override { Note("step"); }
+  void OnFrame() override { Note("frame"); }
+  void OnAfterFrame() override { Note("after"); }
+  void OnDisabled() override { Note("disable"); }
+  void OnDestroyed() override { Note("destroy"); }
+};
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { g_trace = &trace; }
+  void TearDown() override { g_trace = nullptr; }
+  Engine eng;
+  std::vector<std::string> trace;
+};
+
+TEST_F(Lifecycle, CallbacksRunInTheDocumentedOrder) {
+  GameObject* o = eng.scene().CreateObject("a");
+  o->AddComponent<Tracer>("a");
+  eng.StepFrame();
+  eng.StepFrame();
+  eng.scene().Destroy(o);
+  eng.StepFrame();
+  std::vector<std::string> want = {"a:create", "a:enable", "a:start", "a:step",    "a:frame", "a:after",
+                                   "a:step",   "a:frame",  "a:after", "a:step",    "a:frame", "a:after",
+                                   "a:disable", "a:destroy"};
+  EXPECT_EQ(trace, want);
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
+  GameObject* parent = eng.scene().CreateObject("parent");
+  GameObject* child = eng.scene().CreateObject("child", &parent->transform());
+  Tracer* t = child->AddComponent<Tracer>("c");
+  Ref<GameObject> parentRef(parent), childRef(child);
+  Ref<Tracer> compRef(t);
+
+  eng.scene().Destroy(parent);
+  EXPECT_TRUE(parentRef) << "still there until the frame ends";
+  EXPECT_EQ(eng.scene().Find("child"), child);
+  eng.StepFrame();
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef) << "children go with their parent";
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(compRef.get(), nullptr);
+  EXPECT_EQ(eng.scene().Find("child"), nullptr);
+  EXPECT_EQ(eng.scene().objectCount(), 0u);
+  // Destroying what is already gone is harmless.
+  eng.scene().Destroy(parentRef.get());
+  eng.StepFrame();
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsForGameTime) {
+  struct Case {
+    float timeScale;
+    float delay;
+    int framesAlive;  // frames after which it still exists
+  };
+  // 60 frames a second; at half speed a second of game time takes 120 frames; paused, never.
+  for (Case c : std::vector<Case>{{1, 1, 59}, {0.5f, 1, 119}, {0, 0.1f, 600}}) {
+    Engine e;
+    e.time().timeScale = c.timeScale;
+    Ref<GameObject> r(e.scene().CreateObject("x"));
+    e.scene().Destroy(r.get(), c.delay);
+    for (int i = 0; i < c.framesAlive; ++i) e.StepFrame();
+    EXPECT_TRUE(r) << "scale " << c.timeScale;
+    if (c.timeScale > 0) {
+      e.StepFrame();
+      e.StepFrame();
+      EXPECT_FALSE(r) << "scale " << c.timeScale;
+    }
+  }
+}
+
+TEST_F(Lifecycle, DeactivationDisablesTheSubtreeAndCreateWaitsForActivation) {
+  GameObject* root = eng.scene().CreateObject("root");
+  GameObject* kid = eng.scene().CreateObject("kid", &root->transform());
+  kid->AddComponent<Tracer>("k");
+  eng.StepFrame();
+  trace.clear();
+
+  root->SetActive(false);
+  EXPECT_FALSE(kid->activeInHierarchy());
+  EXPECT_TRUE(kid->activeSelf());
+  eng.StepFrame();
+  EXPECT_EQ(trace, std::vector<std::string>{"k:disable"}) << "no frame callbacks while inactive";
+  EXPECT_EQ(eng.scene().Find("kid"), nullptr) << "find sees active objects only";
+
+  // A component added to an inactive object is created on first activation.
+  GameObject* sleeper = eng.scene().CreateObject("sleeper");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Tracer>("s");
+  trace.clear();
+  root->SetActive(true);
+  sleeper->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"k:enable", "s:create", "s:enable"}));
+}
+
+TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDeactivates) {
+  GameObject* off = eng.scene().CreateObject("off");
+  off->SetActive(false);
+  GameObject* o = eng.scene().CreateObject("o");
+  o->AddComponent<Tracer>("o");
+  o->transform().SetParent(&off->transform());
+  EXPECT_FALSE(o->activeInHierarchy());
+  o->transform().SetParent(nullptr);
+  EXPECT_TRUE(o->activeInHierarchy());
+  EXPECT_EQ(trace, (std::vector<std::string>{"o:create", "o:enable", "o:disable", "o:enable"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoCallbacksAndStartsWhenEnabled) {
+  GameObject* o = eng.scene().CreateObject("o");
+  Tracer* t = o->AddComponent<Tracer>("t");
+  t->SetEnabled(false);
+  eng.StepFrame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:create", "t:enable", "t:disable"}));
+  trace.clear();
+  t->SetEnabled(true);
+  eng.StepFrame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:enable", "t:start", "t:step", "t:frame", "t:after"}));
+}
+
+TEST_F(Lifecycle, SceneLoadKeepsMarkedObjects) {
+  Scene::RegisterBuilder("test-scene", [](Scene& s) { s.CreateObject("built"); });
+  Ref<GameObject> keep(eng.scene().CreateObject("keep"));
+  Ref<GameObject> child(eng.scene().CreateObject("keep-child", &keep->transform()));
+  Ref<GameObject> drop(eng.scene().CreateObject("drop"));
+  eng.scene().DontDestroyOnLoad(keep.get());
+
+  EXPECT_TRUE(eng.scene().LoadScene("test-scene"));
+  EXPECT_TRUE(drop) << "the load happens at the end of the frame";
+  eng.StepFrame();
+  EXPECT_TRUE(keep);
+  EXPECT_TRUE(child);
+  EXPECT_FALSE(drop);
+  EXPECT_NE(eng.scene().Find("built"), nullptr);
+  EXPECT_EQ(eng.scene().name(), "test-scene");
+  EXPECT_FALSE(eng.scene().LoadScene("no-such-scene"));
+}
+
+TEST_F(Lifecycle, FindsComponentsOnSelfChildrenParentsAndScene) {
+  struct A : Component {};
+  struct B : Component {};
+  GameObject* root = eng.scene().CreateObject("root");
+  GameObject* mid = eng.scene().CreateObject("mid", &root->transform());
+  GameObject* leaf = eng.scene().CreateObject("leaf", &mid->transform());
+  A* a = leaf->AddComponent<A>();
+  B* b = root->AddComponent<B>();
+  A* a2 = mid->AddComponent<A>();
+
+  EXPECT_EQ(root->GetComponentInChildren<A>(), a2) << "depth first, nearest first";
+  EXPECT_EQ(leaf->GetComponentInParent<B>(), b);
+  EXPECT_EQ(root->GetComponentsInChildren<A>().size(), 2u);
+  EXPECT_EQ(eng.scene().FindObjectsOfType<A>().size(), 2u);
+  EXPECT_EQ(root->transform().Find("mid/leaf"), &leaf->transform());
+  EXPECT_EQ(root->transform().Find("mid/none"), nullptr);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<A>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<A>(true), a2);
+  EXPECT_EQ(eng.scene().FindObjectOfType<A>(), nullptr);
+  EXPECT_EQ(eng.scene().FindObjectOfType<A>(true), a2);
+  (void)a;
+}
+
+TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
+  GameObject* o = eng.scene().CreateObject("o");
+  Tracer* t = o->AddComponent<Tracer>("t");
+  Ref<Tracer> r(t);
+  eng.StepFrame();
+  trace.clear();
+  eng.scene().Destroy(t);
+  eng.StepFrame();
+  EXPECT_FALSE(r);
+  EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:step", "t:frame", "t:after", "t:disable", "t:destroy"}));
+}
+
+}  // namespace
