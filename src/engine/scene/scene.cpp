@@ -183,10 +183,12 @@ void Scene::DestroyNow(GameObject* root) {
     auto& ch = o->transform().children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
   }
+  // Index loops: a callback may still add components to a doomed object.
   for (GameObject* o : doomed)
-    for (auto& c : o->components_) {
-      scheduler_.StopAll(c.get());
-      scheduler_.CancelInvoke(c.get(), {});
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      Component* c = o->components_[j].get();
+      scheduler_.StopAll(c);
+      scheduler_.CancelInvoke(c, {});
       if (c->live_) {
         c->live_ = false;
         c->OnDisabled();
