@@ -1,0 +1,189 @@
+#include "engine/scene/template.h"
+
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+// --- registries -------------------------------------------------------------------------------------
+
+std::map<std::string, ComponentLoader>& ComponentRegistry::Loaders() {
+  static std::map<std::string, ComponentLoader> loaders;
+  return loaders;
+}
+void ComponentRegistry::Register(const std::string& type, ComponentLoader loader) {
+  Loaders()[type] = std::move(loader);
+}
+const ComponentLoader* ComponentRegistry::Find(const std::string& type) {
+  auto& l = Loaders();
+  auto it = l.find(type);
+  return it == l.end() ? nullptr : &it->second;
+}
+
+namespace {
+std::map<std::string, TemplateBuilder>& Builders() {
+  static std::map<std::string, TemplateBuilder> builders;
+  return builders;
+}
+}  // namespace
+
+void TemplateBuilders::Register(const std::string& name, TemplateBuilder builder) {
+  Builders()[name] = std::move(builder);
+}
+const TemplateBuilder* TemplateBuilders::Find(const std::string& name) {
+  auto it = Builders().find(name);
+  return it == Builders().end() ? nullptr : &it->second;
+}
+
+// --- field helpers ----------------------------------------------------------------------------------
+
+namespace tj {
+float Float(const json& j, const char* key, float def) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<float>() : def;
+}
+int Int(const json& j, const char* key, int def) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number_integer() ? it->get<int>() : def;
+}
+bool Bool(const json& j, const char* key, bool def) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_boolean() ? it->get<bool>() : def;
+}
+std::string String(const json& j, const char* key, const std::string& def) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : def;
+}
+Vec3 Vector(const json& j, const char* key, const Vec3& def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (it->is_number()) {
+    float s = it->get<float>();
+    return {s, s, s};
+  }
+  if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  return def;
+}
+Color ColorValue(const json& j, const char* key, const Color& def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_number()) return def;
+      c[i] = (*it)[i].get<float>();
+    }
+    return {c[0], c[1], c[2], c[3]};
+  }
+  if (it->is_string()) {  // "#RRGGBB" or "#RRGGBBAA"
+    std::string s = it->get<std::string>();
+    if (!s.empty() && s[0] == '#') s = s.substr(1);
+    if (s.size() != 6 && s.size() != 8) return def;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < s.size() / 2; ++i) {
+      char* end = nullptr;
+      std::string byte = s.substr(i * 2, 2);
+      v[i] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
+      if (*end) return def;
+    }
+    return Color::FromBytes(v[0], v[1], v[2], v[3]);
+  }
+  return def;
+}
+Curve CurveValue(const json& j, const char* key) {
+  Curve c;
+  auto it = j.find(key);
+  if (it != j.end()) Curve::FromJson(*it, c);
+  return c;
+}
+}  // namespace tj
+
+// --- building ---------------------------------------------------------------------------------------
+
+GameObject* BuildContext::FindObject(const std::string& path) const {
+  if (path.empty() || path == ".") return root_;
+  Transform* t = root_->transform().Find(path);
+  return t ? t->gameObject() : nullptr;
+}
+
+namespace {
+
+void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
+  obj.tag = tj::String(data, "tag", obj.tag);
+  obj.SetLayer(tj::Int(data, "layer", obj.layer()));
+  Transform& t = obj.transform();
+  t.SetLocalPosition(tj::Vector(data, "position", t.localPosition()));
+  if (data.contains("rotation")) t.SetLocalRotation(Quat::Euler(tj::Vector(data, "rotation", {})));
+  t.SetLocalScale(tj::Vector(data, "scale", t.localScale()));
+
+  if (auto it = data.find("components"); it != data.end() && it->is_array()) {
+    for (const json& c : *it) {
+      std::string type = c.is_object() ? tj::String(c, "type") : std::string();
+      const ComponentLoader* loader = type.empty() ? nullptr : ComponentRegistry::Find(type);
+      if (!loader) {
+        ctx.Error("object \"" + obj.name + "\": unknown component type \"" + type + "\"");
+        continue;
+      }
+      (*loader)(obj, c, ctx);
+    }
+  }
+  if (auto it = data.find("children"); it != data.end() && it->is_array()) {
+    for (const json& c : *it) {
+      if (!c.is_object()) {
+        ctx.Error("object \"" + obj.name + "\": a child that is not an object");
+        continue;
+      }
+      GameObject* child = ctx.scene().CreateObject(tj::String(c, "name", "object"), &obj.transform());
+      BuildObject(*child, c, ctx);
+    }
+  }
+  // Deactivate last, so children are built under an active parent and wake with it later.
+  if (!tj::Bool(data, "active", true)) obj.SetActive(false);
+}
+
+}  // namespace
+
+Template::Template(json data, std::string name) : data_(std::move(data)), name_(std::move(name)) {
+  if (name_.empty() && data_.is_object()) name_ = tj::String(data_, "name");
+}
+
+std::optional<Template> Template::Load(const std::string& resourcePath) {
+  auto j = Resources::LoadJson(resourcePath);
+  if (!j) return std::nullopt;
+  if (!j->is_object()) {
+    Log::Error("template " + resourcePath + " is not a JSON object");
+    return std::nullopt;
+  }
+  return Template(std::move(*j));
+}
+
+GameObject* Template::Instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
+                                  Transform* parent) const {
+  if (!valid()) return nullptr;
+  scene.BeginConstruction();
+  GameObject* root = scene.CreateObject(tj::String(data_, "name", name_.empty() ? "object" : name_));
+  BuildContext ctx(scene, root);
+  BuildObject(*root, data_, ctx);
+  if (auto b = tj::String(data_, "builder"); !b.empty()) {
+    if (const TemplateBuilder* builder = TemplateBuilders::Find(b))
+      (*builder)(*root, data_, ctx);
+    else
+      ctx.Error("unknown builder \"" + b + "\"");
+  }
+  for (size_t i = 0; i < ctx.later_.size(); ++i) ctx.later_[i]();
+  // The template's own placement is relative to where the copy goes.
+  Transform& t = root->transform();
+  if (parent) t.SetParent(parent, false);
+  Vec3 localPos = t.localPosition();
+  Quat localRot = t.localRotation();
+  t.SetPositionAndRotation(position + rotation * localPos, rotation * localRot);
+  for (auto& e : ctx.errors()) Log::Error("template " + name_ + ": " + e);
+  scene.EndConstruction();
+  return root;
+}
+
+}  // namespace engine
