@@ -9,8 +9,8 @@ namespace {
 double Round(double v, double step = 1e-3) { return std::round(v / step) * step; }
 }  // namespace
 
-nlohmann::json RunReport::ToJson() const {
-  nlohmann::json j;
+nlohmann::ordered_json RunReport::ToJson() const {
+  nlohmann::ordered_json j;
   j["seed"] = seed;
   j["frames"] = frames;
   j["seconds"] = Round(seconds);
@@ -18,9 +18,9 @@ nlohmann::json RunReport::ToJson() const {
   j["result"] = result;
   j["waves"] = waves;
   j["coins"] = coins;
-  nlohmann::json ps = nlohmann::json::array();
+  nlohmann::ordered_json ps = nlohmann::ordered_json::array();
   for (auto& p : players) {
-    ps.push_back({{"slot", p.slot},
+    ps.push_back(nlohmann::ordered_json{{"slot", p.slot},
                   {"name", p.name},
                   {"kills", p.kills},
                   {"headShots", p.headShots},

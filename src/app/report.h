@@ -32,7 +32,7 @@ struct RunReport {
   std::vector<PlayerReport> players;
   nlohmann::json extra = nlohmann::json::object();  // fields a later part of the game adds
 
-  nlohmann::json ToJson() const;
+  nlohmann::ordered_json ToJson() const;
   // The report of the run in progress.
   static RunReport& Current();
 };

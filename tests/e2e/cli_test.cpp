@@ -1,0 +1,79 @@
+// The program's command line and report, run as a user would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "e2e/run_program.h"
+
+using e2e::RunProgram;
+
+namespace {
+
+TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
+  std::string dir = e2e::TempDir("badflags");
+  std::string prefs = dir + "/prefs.db";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--headless", "--frames"},
+      {"--headless", "--frames", "abc"},
+      {"--headless", "--frames", "0"},
+      {"--headless", "--frames", "-5"},
+      {"--headless", "--seed", "1.5"},
+      {"--headless", "--mode", "arcade"},
+      {"--headless", "--level", "x"},
+      {"--headless", "--screenshot", "a.png"},
+      {"--headless", "--at-frame", "3"},
+      {"--headless", "--frames", "99999999999999999999999"},
+  };
+  for (auto args : cases) {
+    args.push_back("--prefs");
+    args.push_back(prefs);
+    auto r = RunProgram(args);
+    std::string shown;
+    for (auto& a : args) shown += a + " ";
+    EXPECT_EQ(r.exitCode, 2) << shown;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << "\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << shown;
+  }
+  EXPECT_FALSE(std::filesystem::exists(prefs)) << "a bad command line touches no store";
+}
+
+TEST(CommandLine, HeadlessRunPrintsAReportThatRepeatsForASeed) {
+  std::string dir = e2e::TempDir("report");
+  auto run = [&](const std::string& seed) {
+    return RunProgram({"--headless", "--frames", "600", "--seed", seed, "--report", "--prefs", dir + "/p" + seed + ".db"});
+  };
+  auto a = run("1"), b = run("1");
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  auto j = nlohmann::json::parse(a.out, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << a.out;
+  EXPECT_EQ(j["seed"], 1);
+  EXPECT_EQ(j["frames"], 600);
+  EXPECT_DOUBLE_EQ(j["seconds"].get<double>(), 10.0);
+  for (const char* key : {"mode", "result", "waves", "coins", "players"}) EXPECT_TRUE(j.contains(key)) << key;
+  EXPECT_EQ(a.out, b.out) << "one seed, one report";
+}
+
+TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {
+  std::string dir = e2e::TempDir("badstore");
+  std::string prefs = dir + "/prefs.db";
+  {
+    std::ofstream f(prefs, std::ios::binary);
+    f << "this is not a database, it is a note somebody left here";
+  }
+  auto r = RunProgram({"--headless", "--frames", "10", "--prefs", prefs});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  int moved = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.db.", 0) == 0 &&
+        e.path().filename().string().find("-wal") == std::string::npos &&
+        e.path().filename().string().find("-shm") == std::string::npos)
+      ++moved;
+  EXPECT_EQ(moved, 1) << "the unreadable file is kept, under another name";
+  EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << "one clear line names the file: " << r.err;
+}
+
+}  // namespace
