@@ -118,9 +118,9 @@ void Apply(Prefs& prefs, const Case& c) {
 template <class Backend>
 class PrefsBackends : public QuietLog {
  protected:
-  void SetUp() override {
-    QuietLog::SetUp();
-    dir = FreshDir();
+  void TearDown() override {
+    prefs.reset();
+    QuietLog::TearDown();
   }
   // The store as the next run of the game sees it (the same one for a store in memory).
   void Reopen() {
@@ -128,7 +128,6 @@ class PrefsBackends : public QuietLog {
     prefs.reset();
     prefs = Backend::Open(dir);
   }
-  fs::path dir;
   std::unique_ptr<Prefs> prefs;
 };
 

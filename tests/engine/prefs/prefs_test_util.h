@@ -76,14 +76,23 @@ inline std::string Sql(const fs::path& file, const std::string& sql) {
   return out;
 }
 
-// Keeps the log quiet and empty for each test.
+// Keeps the log quiet and empty for each test, and gives it a fresh folder, removed when the test
+// passes (kept to look at when it fails).
 class QuietLog : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetQuiet(true);
     engine::Log::ClearLines();
+    dir = FreshDir();
   }
-  void TearDown() override { engine::Log::SetQuiet(false); }
+  void TearDown() override {
+    engine::Log::SetQuiet(false);
+    if (!HasFailure()) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  }
+  fs::path dir;
 };
 
 }  // namespace prefs_test

@@ -26,7 +26,6 @@ class SqliteStore : public QuietLog {
  protected:
   void SetUp() override {
     QuietLog::SetUp();
-    dir = FreshDir();
     file = dir / "prefs.db";
   }
   std::unique_ptr<Prefs> Open(std::string* error = nullptr) {
@@ -35,7 +34,7 @@ class SqliteStore : public QuietLog {
     EXPECT_NE(p, nullptr);
     return p;
   }
-  fs::path dir, file;
+  fs::path file;
 };
 
 TEST_F(SqliteStore, WritesReachTheFileAtOnceInWalMode) {

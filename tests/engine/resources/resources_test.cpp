@@ -62,6 +62,8 @@ class ResourcesTest : public ::testing::Test {
   void TearDown() override {
     Resources::SetRoot("");
     Log::SetQuiet(false);
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(base, ec);
   }
   fs::path base, root;
 };
