@@ -1,0 +1,120 @@
+#pragma once
+// The canvas over an SDL renderer: the window's and the off-screen one's. Everything is drawn as
+// triangles (SDL_RenderGeometry) through one transform from canvas to output pixels, so letterboxing
+// and high-density screens are handled here and nowhere else. Text runs are rasterised once at the
+// output's pixel density and kept as textures while they are in use.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "engine/render/text_layout.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Surface;
+
+namespace engine {
+
+class SpriteAtlas;
+
+// Where the canvas lands on the output: offset and scale in output pixels.
+struct CanvasPlacement {
+  float x = 0, y = 0;
+  float scale = 1;
+  int outputW = 0, outputH = 0;
+};
+
+class SdlCanvas : public Canvas {
+ public:
+  // The renderer stays the caller's.
+  SdlCanvas(SDL_Renderer* renderer, Vec2 canvasSize = {1920, 1080});
+  ~SdlCanvas() override;
+  SdlCanvas(const SdlCanvas&) = delete;
+  SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+  void SetPlacement(const CanvasPlacement& p) { placement_ = p; }
+  const CanvasPlacement& placement() const { return placement_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // Draw2D
+  Vec2 canvasSize() const override { return canvasSize_; }
+  void FillRect(const Rect& r, const Color& c) override;
+  void DrawSprite(std::string_view sprite, const Rect& r, const Color& tint, float rotationDegrees = 0,
+                  Vec2 pivot = {0.5f, 0.5f}, float fillAmount = 1, FillMethod fill = FillMethod::Horizontal) override;
+  Vec2 SpritePixelSize(std::string_view sprite) const override;
+  void DrawText(std::string_view text, const Rect& r, const TextStyle& style) override;
+  Vec2 MeasureText(std::string_view text, const TextStyle& style, float maxWidth) const override;
+  void PushClip(const Rect& r) override;
+  void PopClip() override;
+
+  // Canvas
+  void BeginFrame(const Color& background) override;
+  void EndFrame() override {}
+  void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices,
+                     std::string_view sprite = {}) override;
+  bool SaveScreenshot(const std::string& path) override;
+  float pixelScale() const override { return placement_.scale; }
+  TextStats textStats() const override;
+
+ protected:
+  // Ages the text caches; called once a frame.
+  void TrimCaches();
+  // Before the renderer goes.
+  void ReleaseTextures();
+
+ private:
+  struct CachedLayout {
+    TextLayout layout;
+    int64_t lastUsed = 0;
+  };
+  struct CachedRun {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    int64_t lastUsed = 0;
+  };
+  const TextLayout& Layout(std::string_view text, const TextStyle& style, float maxWidth) const;
+  CachedRun* Run(const TextSegment& seg, bool cjk, int pixelHeight);
+  SDL_Texture* AtlasTexture();
+  void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex);
+  void ApplyClip();
+  Vec2 ToOutput(Vec2 p) const { return {placement_.x + p.x * placement_.scale, placement_.y + p.y * placement_.scale}; }
+
+  SDL_Renderer* renderer_;
+  Vec2 canvasSize_;
+  CanvasPlacement placement_;
+  const SpriteAtlas& atlas_;
+  SDL_Texture* atlasTexture_ = nullptr;
+  bool atlasFailed_ = false;
+  std::vector<Rect> clips_;
+  std::vector<SDL_Vertex> scratchV_;
+  std::vector<int> scratchI_;
+  std::vector<Vertex2D> quadV_;
+  std::vector<int> quadI_;
+  mutable std::unordered_map<std::string, CachedLayout> layouts_;
+  std::unordered_map<std::string, CachedRun> runs_;
+  mutable int64_t frame_ = 0;
+  int fontGeneration_ = 0;
+  int rasterised_ = 0;
+  std::vector<std::string> reportedSprites_;
+};
+
+// A canvas with no window: a software renderer drawing into memory. Its pixels are the same on every
+// run, so tests can check them and headless runs can write screenshots.
+class OffscreenCanvas : public SdlCanvas {
+ public:
+  // Null (and an error line) when SDL cannot make it.
+  static std::unique_ptr<OffscreenCanvas> Create(int width = 1920, int height = 1080);
+  ~OffscreenCanvas() override;
+  // RGBA of one pixel of the current frame, in canvas pixels.
+  Color PixelAt(int x, int y) const;
+  void EndFrame() override { TrimCaches(); }
+
+ private:
+  OffscreenCanvas(SDL_Renderer* r, SDL_Surface* s, Vec2 size);
+  SDL_Surface* surface_;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The sprites of the program: vector shapes drawn into one RGBA image when first needed. There are no
+// image files to ship; a sprite is found by name. Sprites are rasterised at twice their logical pixel
+// size so they stay sharp on high-density screens. Glyph-like icons are white, to be tinted; objects
+// (coin, crate, bullet, crown) carry their own colours.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct SpriteInfo {
+  int x = 0, y = 0, w = 0, h = 0;  // region in the atlas image
+  Vec2 pixelSize;                  // logical size, for "sized to its pixels"
+  float border = 0;                // nine-slice border in logical pixels; 0: stretched as a whole
+};
+
+class SpriteAtlas {
+ public:
+  // A shape's coverage (0..1) at p, in the sprite's own units: origin in the middle, y up, 1 = half the
+  // sprite's shorter side. `pixel` is the size of one atlas pixel in those units.
+  using Coverage = std::function<float(Vec2 p, float pixel)>;
+  struct Layer {
+    Coverage coverage;
+    Color color;
+  };
+
+  // The program's sprites.
+  static const SpriteAtlas& Default();
+
+  SpriteAtlas() = default;
+  // Layers are painted in order, each over the ones before.
+  void Add(std::string name, Vec2 pixelSize, std::vector<Layer> layers, float border = 0);
+  void AddAlias(std::string alias, std::string_view target);
+  // Packs and rasterises everything added; called once, before use.
+  void Build();
+
+  const SpriteInfo* Find(std::string_view name) const;
+  std::vector<std::string> names() const;  // sorted, aliases included
+  int width() const { return width_; }
+  int height() const { return height_; }
+  float rasterScale() const { return kRasterScale; }
+  const std::vector<uint8_t>& rgba() const { return rgba_; }  // straight alpha, row by row
+  // The colour at (u, v) in 0..1 over the sprite (v down), nearest pixel; clear when unknown.
+  Color Sample(std::string_view name, float u, float v) const;
+
+  static constexpr float kRasterScale = 2;
+
+ private:
+  struct Pending {
+    std::string name;
+    Vec2 pixelSize;
+    float border;
+    std::vector<Layer> layers;
+  };
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<Pending> pending_;
+  std::unordered_map<std::string, SpriteInfo, StringHash, std::equal_to<>> sprites_;
+  std::vector<std::pair<std::string, std::string>> aliases_;
+  std::vector<uint8_t> rgba_;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine
