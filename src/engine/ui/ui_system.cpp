@@ -1,0 +1,294 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
+
+namespace engine {
+
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+struct Sortable {
+  UIEntry entry;
+  int panelDepth;
+  int depth;
+  int order;
+};
+
+struct Walk {
+  std::vector<Sortable>& out;
+  int order = 0;
+
+  void Visit(const Transform& t, const UIFrame& frame, float alpha, Color tint, int panelDepth, bool clipped,
+             Rect clip) {
+    const GameObject* obj = t.gameObject();
+    if (!obj->activeInHierarchy() || obj->isDestroying()) return;
+    if (const UIPanel* p = obj->GetComponent<UIPanel>(); p && p->enabled()) {
+      alpha *= p->alpha;
+      tint = tint * p->color;
+      panelDepth = p->depth;
+    }
+    Widget* w = obj->GetComponent<Widget>();
+    if (w) alpha *= w->alpha;
+    Rect rect = frame.CanvasRect();
+    if (w && w->enabled()) {
+      Sortable s;
+      s.entry.widget = w;
+      s.entry.draw.rect = rect;
+      Color c = w->color * w->stateTint * tint;
+      c.a *= alpha;
+      s.entry.draw.color = c;
+      s.entry.draw.rotation = frame.rotation;
+      s.entry.draw.scale = {std::fabs(frame.scale.x), std::fabs(frame.scale.y)};
+      s.entry.clipped = clipped;
+      s.entry.clip = clip;
+      s.panelDepth = panelDepth;
+      s.depth = w->depth;
+      s.order = order++;
+      out.push_back(s);
+    }
+    UIFrame content = frame;
+    if (const UIScrollView* sv = obj->GetComponent<UIScrollView>(); sv && sv->enabled()) {
+      content.origin = frame.ToCanvas(sv->offset());
+      if (w) {
+        clip = clipped ? Intersect(clip, rect) : rect;
+        clipped = true;
+      }
+    }
+    for (const Transform* c : t.children()) {
+      if (c->gameObject()->GetComponent<UIRoot>()) continue;  // a canvas of its own
+      Visit(*c, ChildFrame(content, *c), alpha, tint, panelDepth, clipped, clip);
+    }
+  }
+};
+
+bool UsableRoot(const UIRoot* r) { return r && r->isActiveAndEnabled() && !r->gameObject()->isDestroying(); }
+
+std::vector<UIRoot*> RootsInOrder(Scene& scene) {
+  std::vector<UIRoot*> roots;
+  for (UIRoot* r : scene.FindObjectsOfType<UIRoot>())
+    if (UsableRoot(r)) roots.push_back(r);
+  std::stable_sort(roots.begin(), roots.end(), [](UIRoot* a, UIRoot* b) { return a->sortingOrder < b->sortingOrder; });
+  return roots;
+}
+
+// The top-most widget of one canvas under a point that takes events from this camera.
+Widget* HitCanvas(UIRoot& root, const UICamera& cam, Vec2 p) {
+  std::vector<UIEntry> entries = LayoutCanvas(root);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    Widget* w = it->widget;
+    if (!WantsPointer(*w) || !cam.Accepts(w->gameObject()->layer())) continue;
+    if (!it->draw.rect.Contains(p) || (it->clipped && !it->clip.Contains(p))) continue;
+    return w;
+  }
+  return nullptr;
+}
+
+bool Usable(const Widget* w) { return w && w->isActiveAndEnabled() && !w->gameObject()->isDestroying(); }
+
+enum class Kind { Press, Release, Click, Drag };
+
+// To the handlers on the widget's object, then to the widget's own events.
+void Send(Widget* w, Kind kind, const PointerEvent& e) {
+  Ref<Widget> alive(w);
+  GameObject* obj = w->gameObject();
+  const auto& comps = obj->components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    auto* h = dynamic_cast<UIPointerHandler*>(c);
+    if (!h || !c->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case Kind::Press: h->OnPointerPress(e); break;
+      case Kind::Release: h->OnPointerRelease(e); break;
+      case Kind::Click: h->OnPointerClick(e); break;
+      case Kind::Drag: h->OnPointerDrag(e); break;
+    }
+  }
+  if (!alive) return;
+  switch (kind) {
+    case Kind::Press: w->onPress(e); break;
+    case Kind::Release: w->onRelease(e); break;
+    case Kind::Click: w->onClick(e); break;
+    case Kind::Drag: w->onDrag(e); break;
+  }
+}
+
+void SendHover(Widget* w, bool over) {
+  Ref<Widget> alive(w);
+  const auto& comps = w->gameObject()->components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (auto* h = dynamic_cast<UIPointerHandler*>(c); h && c->isActiveAndEnabled()) h->OnPointerHover(over);
+  }
+  if (alive) w->onHover(over);
+}
+
+UIScrollView* ScrollViewOf(Widget* w) {
+  UIScrollView* sv = w->GetComponentInParent<UIScrollView>();
+  return sv && sv->isActiveAndEnabled() ? sv : nullptr;
+}
+
+}  // namespace
+
+std::vector<UIEntry> LayoutCanvas(UIRoot& root) {
+  std::vector<Sortable> all;
+  if (UsableRoot(&root)) {
+    Walk walk{all};
+    walk.Visit(root.transform(), FrameOf(root.transform()), 1, Color::White(), 0, false, {});
+  }
+  std::stable_sort(all.begin(), all.end(), [](const Sortable& a, const Sortable& b) {
+    if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.order < b.order;
+  });
+  std::vector<UIEntry> out;
+  out.reserve(all.size());
+  for (auto& s : all) out.push_back(s.entry);
+  return out;
+}
+
+void DrawUI(Scene& scene, Draw2D& draw) {
+  Vec2 surface = draw.canvasSize();
+  for (UIRoot* root : RootsInOrder(scene)) {
+    if (surface.x > 0 && surface.y > 0) root->screenSize = surface;
+    for (Widget* w : root->gameObject()->GetComponentsInChildren<Widget>())
+      if (w->enabled()) w->Prepare(draw);
+    bool pushed = false;
+    Rect current;
+    Rect screen{0, 0, root->screenSize.x, root->screenSize.y};
+    for (const UIEntry& e : LayoutCanvas(*root)) {
+      const Rect& r = e.draw.rect;
+      if (r.w <= 0 || r.h <= 0 || !Overlaps(r, screen)) continue;
+      if (e.clipped && !Overlaps(r, e.clip)) continue;
+      if (pushed && (!e.clipped || !(e.clip == current))) {
+        draw.PopClip();
+        pushed = false;
+      }
+      if (e.clipped && !pushed) {
+        draw.PushClip(e.clip);
+        current = e.clip;
+        pushed = true;
+      }
+      e.widget->Draw(draw, e.draw);
+    }
+    if (pushed) draw.PopClip();
+  }
+}
+
+bool WantsPointer(const Widget& w) {
+  if (const UIButton* b = w.GetComponent<UIButton>()) return b->isActiveAndEnabled() && b->isEnabled();
+  return w.boxCollider;
+}
+
+Widget* HitTest(Scene& scene, Vec2 p, UICamera** camera) {
+  std::vector<UICamera*> cams;
+  for (UICamera* c : scene.FindObjectsOfType<UICamera>())
+    if (c->enabled() && !c->gameObject()->isDestroying()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](UICamera* a, UICamera* b) { return a->depth > b->depth; });
+  for (UICamera* cam : cams) {
+    std::vector<UIRoot*> roots;
+    for (UIRoot* r : cam->roots())
+      if (UsableRoot(r)) roots.push_back(r);
+    std::stable_sort(roots.begin(), roots.end(), [](UIRoot* a, UIRoot* b) { return a->sortingOrder > b->sortingOrder; });
+    for (UIRoot* r : roots)
+      if (Widget* w = HitCanvas(*r, *cam, p)) {
+        if (camera) *camera = cam;
+        return w;
+      }
+  }
+  if (camera) *camera = nullptr;
+  return nullptr;
+}
+
+// --- events -------------------------------------------------------------------------------------------
+
+UIEventSystem& UIEventSystem::Install(Engine& engine) {
+  InputSystem& input = InputSystem::Install(engine);
+  if (UIEventSystem* s = input.FindConsumer<UIEventSystem>()) return *s;
+  return *input.AddConsumer(std::make_unique<UIEventSystem>());
+}
+
+Widget* UIEventSystem::pressed(int pointerId) const {
+  auto it = presses_.find(pointerId);
+  return it == presses_.end() ? nullptr : it->second.widget.get();
+}
+
+void UIEventSystem::Consume(Engine& engine, const Input& input) {
+  Scene& scene = engine.scene();
+  for (const InputEvent& e : input.frameEvents()) {
+    switch (e.type) {
+      case InputEvent::Type::PointerDown: OnDown(scene, e); break;
+      case InputEvent::Type::PointerMove: OnMove(scene, e); break;
+      case InputEvent::Type::PointerUp: OnUp(scene, e); break;
+      default: break;
+    }
+  }
+}
+
+void UIEventSystem::OnDown(Scene& scene, const InputEvent& e) {
+  UICamera* cam = nullptr;
+  Widget* w = HitTest(scene, e.position, &cam);
+  Press p;
+  p.widget = w;
+  p.camera = cam;
+  p.pressPosition = p.lastPosition = e.position;
+  presses_[e.pointerId] = p;
+  if (!w) return;
+  UIScrollView* sv = ScrollViewOf(w);
+  presses_[e.pointerId].scroll = sv;
+  Send(w, Kind::Press, {e.pointerId, e.position, {}, e.position, cam});
+  if (sv) sv->Press();
+}
+
+void UIEventSystem::OnMove(Scene& scene, const InputEvent& e) {
+  auto it = presses_.find(e.pointerId);
+  if (it == presses_.end()) {
+    if (e.pointerId != Input::kMouse) return;
+    Widget* now = HitTest(scene, e.position);
+    Widget* before = hovered_.get();
+    if (now == before) return;
+    hovered_ = now;
+    if (before) SendHover(before, false);
+    if (now) SendHover(now, true);
+    return;
+  }
+  Press& p = it->second;
+  Vec2 delta = e.position - p.lastPosition;
+  p.lastPosition = e.position;
+  p.farthest = std::max(p.farthest, (e.position - p.pressPosition).Length());
+  Ref<UIScrollView> scroll = p.scroll;
+  PointerEvent pe{e.pointerId, e.position, delta, p.pressPosition, p.camera.get()};
+  if (Widget* w = p.widget.get(); Usable(w)) Send(w, Kind::Drag, pe);
+  if (UIScrollView* sv = scroll.get(); sv && sv->isActiveAndEnabled()) sv->Drag(delta);
+}
+
+void UIEventSystem::OnUp(Scene& scene, const InputEvent& e) {
+  auto it = presses_.find(e.pointerId);
+  if (it == presses_.end()) return;
+  if (!(e.position == it->second.lastPosition)) OnMove(scene, InputEvent::Move(e.position, e.pointerId));
+  Press p = it->second;
+  presses_.erase(it);
+  PointerEvent pe{e.pointerId, e.position, {}, p.pressPosition, p.camera.get()};
+  Widget* w = p.widget.get();
+  UIScrollView* sv = p.scroll.get();
+  bool scrolled = sv && p.farthest > clickDragThreshold;
+  if (Usable(w)) {
+    Send(w, Kind::Release, pe);
+    if (Usable(w) && !scrolled && HitTest(scene, e.position) == w) Send(w, Kind::Click, pe);
+  }
+  if (sv && sv->isActiveAndEnabled()) sv->Release();
+}
+
+}  // namespace engine
