@@ -1,0 +1,59 @@
+#pragma once
+// The program's sounds, made at start-up by a small synthesiser instead of shipped as files.
+//
+// A clip is a sum of tones. A tone is an oscillator (sine, square, saw, triangle or noise) whose pitch
+// sweeps exponentially from startHz to endHz, shaped by an attack-decay-sustain-release envelope and
+// optionally low-pass filtered (noise bursts become thuds and booms). Music is a loop of steps: each
+// track a line of notes ("C4 E4 G4 - ...", "-" a rest, "." holds the note before), sequenced at a
+// tempo; the clip is exactly a whole number of bars long so it loops without a seam.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+enum class Wave { Sine, Square, Saw, Triangle, Noise };
+
+struct Envelope {
+  float attack = 0.005f;  // seconds to full level
+  float decay = 0.05f;    // seconds down to the sustain level
+  float sustain = 0.7f;   // level while held
+  float release = 0.08f;  // seconds to silence after the tone's length
+};
+
+struct Tone {
+  Wave wave = Wave::Sine;
+  float startHz = 440;
+  float endHz = 440;
+  float seconds = 0.2f;  // held this long, then released
+  float startAt = 0;     // offset in the clip
+  float volume = 0.5f;
+  float duty = 0.5f;      // square wave: part of the cycle high
+  float lowpassHz = 0;    // 0: unfiltered
+  Envelope envelope;
+};
+
+// The tones summed (soft-limited) into one clip; noise is seeded by `seed`, so a clip is the same on
+// every run.
+AudioClip Synthesize(std::string name, const std::vector<Tone>& tones, uint32_t seed = 1);
+
+struct MusicTrack {
+  Wave wave = Wave::Square;
+  std::string notes;  // one entry a step, separated by spaces
+  float volume = 0.2f;
+  Envelope envelope;
+  float duty = 0.5f;
+};
+
+// Frequency of a note name such as "A4", "C#5", "Eb3"; 0 when it is not one.
+float NoteFrequency(std::string_view note);
+AudioClip Sequence(std::string name, float beatsPerMinute, int stepsPerBeat, const std::vector<MusicTrack>& tracks);
+
+// The program's stock sounds by name: punch, hit, shot, explosion, pickup, coin, click, death, jump,
+// and the loops music_menu, music_battle. Made on first use and kept; null for an unknown name.
+AudioClipPtr StockSound(std::string_view name);
+const std::vector<std::string>& StockSoundNames();
+
+}  // namespace engine
