@@ -1,0 +1,549 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace physics_detail {
+
+namespace {
+
+// Before every Bullet tick: remember the velocities contacts report (after the tick they are already
+// post-bounce) and hold angular speeds to each body's limit (the discrete world has none of its own).
+void PreTick(btDynamicsWorld* world, btScalar) {
+  auto* w = static_cast<WorldImpl*>(world->getWorldUserInfo());
+  for (BodyRecord* r : w->dynamics) {
+    btRigidBody* b = r->body.get();
+    r->preVelocity = ToVec(b->getLinearVelocity());
+    if (r->kinematic) continue;
+    const btVector3& av = b->getAngularVelocity();
+    btScalar max = r->maxAngularVelocity;
+    btScalar l2 = av.length2();
+    if (l2 > max * max) b->setAngularVelocity(av * (max / btSqrt(l2)));
+  }
+}
+
+float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
+
+}  // namespace
+
+// --- the world --------------------------------------------------------------------------------------
+
+WorldImpl::WorldImpl() {
+  world.setGravity(btVector3(0, -9.81f, 0));
+  world.getSolverInfo().m_numIterations = 10;
+  world.setLatencyMotionStateInterpolation(false);
+  world.setInternalTickCallback(PreTick, this, true);
+  // Static pieces only move when code moves them; their boxes are refreshed then.
+  world.setForceUpdateAllAabbs(false);
+  for (uint32_t& row : rows) row = kAllLayers;
+  for (int l = 9; l <= 12; ++l) rows[l] &= ~LayerBit(l);
+  dynamics.reserve(64);
+  current.reserve(64);
+  previous.reserve(64);
+  currentPoints.reserve(256);
+  currentMirror.reserve(256);
+  previousPoints.reserve(256);
+  previousMirror.reserve(256);
+}
+
+WorldImpl::~WorldImpl() {
+  // Components leave before the world goes; whatever is left is only unlinked, never freed here.
+  for (int i = world.getNumConstraints() - 1; i >= 0; --i) world.removeConstraint(world.getConstraint(i));
+  for (BodyRecord* r : dynamics) {
+    world.removeRigidBody(r->body.get());
+    r->inWorld = false;
+  }
+  for (BodyRecord* r : statics) {
+    world.removeRigidBody(r->body.get());
+    r->inWorld = false;
+  }
+}
+
+int WorldImpl::GroupOf(const BodyRecord& r) const {
+  GameObject* o = r.object();
+  return static_cast<int>(LayerBit(o ? o->layer() : 0));
+}
+
+int WorldImpl::MaskOf(const BodyRecord& r) const {
+  if (r.rigidbody && !r.rigidbody->detectCollisions()) return 0;
+  GameObject* o = r.object();
+  return static_cast<int>(rows[o ? o->layer() : 0]);
+}
+
+void WorldImpl::Add(BodyRecord& r) {
+  if (r.inWorld) return;
+  world.addRigidBody(r.body.get(), GroupOf(r), MaskOf(r));
+  r.inWorld = true;
+  if (r.rigidbody) {
+    dynamics.push_back(&r);
+    orderDirty = true;
+  } else {
+    statics.push_back(&r);
+  }
+}
+
+void WorldImpl::Remove(BodyRecord& r) {
+  if (!r.inWorld) return;
+  world.removeRigidBody(r.body.get());
+  r.inWorld = false;
+  auto& list = r.rigidbody ? dynamics : statics;
+  list.erase(std::remove(list.begin(), list.end(), &r), list.end());
+  for (BodyRecord* d : dynamics)
+    if (d->parentRecord == &r) d->parentRecord = nullptr;
+  orderDirty = true;
+}
+
+void WorldImpl::RefreshFilter(BodyRecord& r) {
+  if (!r.inWorld) return;
+  btBroadphaseProxy* h = r.body->getBroadphaseHandle();
+  if (!h) return;
+  h->m_collisionFilterGroup = GroupOf(r);
+  h->m_collisionFilterMask = MaskOf(r);
+  // Rebuilds the proxy and drops its pairs, so stale pairs stop colliding.
+  world.refreshBroadphaseProxy(r.body.get());
+}
+
+void WorldImpl::RefreshLayers(int a, int b) {
+  auto touch = [&](std::vector<BodyRecord*>& list) {
+    for (BodyRecord* r : list) {
+      GameObject* o = r->object();
+      int l = o ? o->layer() : 0;
+      if (l == a || l == b) RefreshFilter(*r);
+    }
+  };
+  touch(dynamics);
+  touch(statics);
+}
+
+// Parents before children, so a child's write-back can use its parent's fresh pose. Siblings stay
+// together so a shared parent that is not a body is looked up once.
+void WorldImpl::SortBodies() {
+  for (BodyRecord* r : dynamics) {
+    r->depth = r->transform->depth();
+    r->parent = r->transform->parent();
+  }
+  std::stable_sort(dynamics.begin(), dynamics.end(), [](const BodyRecord* a, const BodyRecord* b) {
+    if (a->depth != b->depth) return a->depth < b->depth;
+    return std::less<const Transform*>()(a->parent, b->parent);
+  });
+  std::unordered_map<const Transform*, BodyRecord*> byTransform;
+  byTransform.reserve(dynamics.size());
+  for (BodyRecord* r : dynamics) byTransform[r->transform] = r;
+  for (BodyRecord* r : dynamics) {
+    auto it = r->parent ? byTransform.find(r->parent) : byTransform.end();
+    r->parentRecord = it != byTransform.end() ? it->second : nullptr;
+  }
+  orderDirty = false;
+}
+
+void WorldImpl::SyncIn() {
+  if (orderDirty) SortBodies();
+  for (size_t i = 0; i < dynamics.size(); ++i) {
+    BodyRecord* r = dynamics[i];
+    Transform* t = r->transform;
+    if (r->kinematic) {
+      // Followed every step: a kinematic body may ride on a parent that moves.
+      if (t->hasChanged && t->parent() != r->parent) orderDirty = true;
+      Vec3 p = t->position();
+      Quat q = t->rotation();
+      r->motion.target = btTransform(ToBt(q), ToBt(p + q * r->com));
+      continue;
+    }
+    if (!t->hasChanged) continue;
+    if (t->parent() != r->parent) orderDirty = true;
+    if (t->lossyScale() != r->builtScale)
+      Access::Rebuild(*r->rigidbody);
+    else
+      PlaceAtTransform(*r);
+  }
+  for (size_t i = 0; i < statics.size(); ++i) {
+    BodyRecord* r = statics[i];
+    Transform* t = r->transform;
+    if (!t->hasChanged) continue;
+    if (t->lossyScale() != r->builtScale) {
+      BuildShape(*this, *r);
+    } else {
+      PlaceAtTransform(*r);
+      world.updateSingleAabb(r->body.get());
+    }
+    t->hasChanged = false;
+  }
+  if (orderDirty) SortBodies();
+}
+
+void WorldImpl::ConnectWaitingJoints() {
+  for (size_t i = waitingJoints.size(); i-- > 0;)
+    if (i < waitingJoints.size()) Access::TryConnect(*waitingJoints[i]);
+}
+
+// Soft twist limits: beyond the free range a torque of k * excess + c * relative speed pulls back.
+void WorldImpl::ApplyJointSprings() {
+  for (ConfigurableJoint* j : springJoints) {
+    JointState* s = Access::State(*j);
+    if (!s) continue;
+    float k, c, lo, hi;
+    Access::JointSpring(*j, k, c, lo, hi);
+    btGeneric6DofSpring2Constraint* con = s->constraint.get();
+    con->calculateTransforms();
+    btScalar a = con->getAngle(0);
+    btScalar excess = a > hi ? a - hi : (a < lo ? a - lo : 0);
+    if (excess == 0) continue;
+    btVector3 axis = con->getAxis(0);
+    btScalar rel = (s->b->getAngularVelocity() - s->a->getAngularVelocity()).dot(axis);
+    btVector3 torque = axis * -(k * excess + c * rel);
+    s->b->applyTorque(torque);
+    if (!s->a->isStaticOrKinematicObject()) s->a->applyTorque(-torque);
+  }
+}
+
+void WorldImpl::SyncOut() {
+  ++stepCount;
+  const Transform* memo = nullptr;
+  Vec3 memoPos, memoScale;
+  Quat memoRot;
+  for (size_t i = 0; i < dynamics.size(); ++i) {
+    BodyRecord* r = dynamics[i];
+    Transform* t = r->transform;
+    if (r->kinematic) {
+      t->hasChanged = false;
+      continue;
+    }
+    const btTransform& bt = r->body->getWorldTransform();
+    Quat q = ToQuat(bt.getRotation());
+    Vec3 p = ToVec(bt.getOrigin()) - q * r->com;
+    Transform* parent = t->parent();
+    if (!parent) {
+      t->SetLocalPosition(p);
+      t->SetLocalRotation(q);
+      r->worldScale = t->localScale();
+    } else {
+      Vec3 pp, ps;
+      Quat pq;
+      BodyRecord* pr = r->parentRecord;
+      if (pr && pr->wroteStep == stepCount && pr->transform == parent) {
+        pp = pr->worldPos;
+        pq = pr->worldRot;
+        ps = pr->worldScale;
+      } else {
+        if (parent != memo) {
+          memo = parent;
+          memoPos = parent->position();
+          memoRot = parent->rotation();
+          memoScale = parent->lossyScale();
+        }
+        pp = memoPos;
+        pq = memoRot;
+        ps = memoScale;
+      }
+      Quat inv = pq.Inverse();
+      Vec3 lp = inv * (p - pp);
+      t->SetLocalPosition({SafeDiv(lp.x, ps.x), SafeDiv(lp.y, ps.y), SafeDiv(lp.z, ps.z)});
+      t->SetLocalRotation(inv * q);
+      r->worldScale = Scale(ps, t->localScale());
+    }
+    r->worldPos = p;
+    r->worldRot = q;
+    r->wroteStep = stepCount;
+    // Ancestors were written first, so nothing else marks this transform again in this pass.
+    t->hasChanged = false;
+  }
+}
+
+// --- contacts ---------------------------------------------------------------------------------------
+
+void WorldImpl::Gather() {
+  current.clear();
+  currentPoints.clear();
+  currentMirror.clear();
+  gathered = true;
+  int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    int np = m->getNumContacts();
+    if (np == 0) continue;
+    auto* ra = static_cast<BodyRecord*>(m->getBody0()->getUserPointer());
+    auto* rb = static_cast<BodyRecord*>(m->getBody1()->getUserPointer());
+    if (!ra || !rb) continue;
+    PairRecord* pair = nullptr;
+    bool aFirst = true;
+    for (int k = 0; k < np; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      Collider* ca = ra->ColliderAt(pt.m_index0);
+      Collider* cb = rb->ColliderAt(pt.m_index1);
+      if (!ca || !cb || ca == cb) continue;
+      uint64_t ida = Access::Id(*ca), idb = Access::Id(*cb);
+      aFirst = ida < idb;
+      uint64_t id0 = aFirst ? ida : idb, id1 = aFirst ? idb : ida;
+      if (!pair || pair->id0 != id0 || pair->id1 != id1) {
+        PairRecord& p = current.emplace_back();
+        p.id0 = id0;
+        p.id1 = id1;
+        p.c0 = Ref<Collider>(aFirst ? ca : cb);
+        p.c1 = Ref<Collider>(aFirst ? cb : ca);
+        BodyRecord* r0 = aFirst ? ra : rb;
+        BodyRecord* r1 = aFirst ? rb : ra;
+        p.rb0 = Ref<Rigidbody>(r0->rigidbody);
+        p.rb1 = Ref<Rigidbody>(r1->rigidbody);
+        Vec3 v0 = r0->rigidbody ? r0->preVelocity : Vec3{};
+        Vec3 v1 = r1->rigidbody ? r1->preVelocity : Vec3{};
+        p.relVel0 = v1 - v0;
+        p.first = static_cast<uint32_t>(currentPoints.size());
+        p.count = 0;
+        pair = &p;
+      }
+      // Bullet's normal points from B towards A.
+      Vec3 nB = ToVec(pt.m_normalWorldOnB);
+      Vec3 mid = (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f;
+      float sep = static_cast<float>(pt.getDistance());
+      Vec3 n0 = aFirst ? nB : -nB;  // from side 1 towards side 0
+      currentPoints.push_back({mid, n0, sep});
+      currentMirror.push_back({mid, -n0, sep});
+      ++pair->count;
+    }
+  }
+  if (current.size() > 1) {
+    std::sort(current.begin(), current.end(), [](const PairRecord& a, const PairRecord& b) {
+      return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1;
+    });
+    // A pair met in two manifolds keeps the first one's points.
+    auto last = std::unique(current.begin(), current.end(), [](const PairRecord& a, const PairRecord& b) {
+      return a.id0 == b.id0 && a.id1 == b.id1;
+    });
+    current.erase(last, current.end());
+  }
+}
+
+namespace {
+
+enum class ContactKind { Begin, Stay, End };
+
+void DeliverTo(GameObject* obj, ContactKind kind, const Collision& col) {
+  Ref<GameObject> guard(obj);
+  // Index loop: a callback may add components.
+  for (size_t i = 0; guard && i < obj->components().size(); ++i) {
+    Component* c = obj->components()[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case ContactKind::Begin: c->OnContactBegin(col); break;
+      case ContactKind::Stay: c->OnContactStay(col); break;
+      case ContactKind::End: c->OnContactEnd(col); break;
+    }
+  }
+}
+
+void Deliver(const PairRecord& p, int side, ContactKind kind, const std::vector<ContactPoint>& points0,
+             const std::vector<ContactPoint>& points1) {
+  const Ref<Collider>& self = side == 0 ? p.c0 : p.c1;
+  Collider* c = self.get();
+  if (!c || !c->isActiveAndEnabled()) return;
+  Collision col;
+  col.collider = self;
+  col.rigidbody = side == 0 ? p.rb0 : p.rb1;
+  col.otherCollider = side == 0 ? p.c1 : p.c0;
+  col.otherRigidbody = side == 0 ? p.rb1 : p.rb0;
+  col.relativeVelocity = side == 0 ? p.relVel0 : -p.relVel0;
+  if (kind != ContactKind::End && p.count > 0) {
+    const std::vector<ContactPoint>& pts = side == 0 ? points0 : points1;
+    col.contacts = std::span<const ContactPoint>(pts.data() + p.first, p.count);
+  }
+  GameObject* obj = c->gameObject();
+  DeliverTo(obj, kind, col);
+  // A collider on a child object also reports to the object that carries its body.
+  Rigidbody* rb = col.rigidbody.get();
+  if (rb && rb->gameObject() != obj && rb->gameObject()->IsAlive()) DeliverTo(rb->gameObject(), kind, col);
+}
+
+bool KeyLess(const PairRecord& a, const PairRecord& b) {
+  return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1;
+}
+
+}  // namespace
+
+void WorldImpl::Dispatch() {
+  if (!gathered) return;
+  gathered = false;
+  size_t i = 0, j = 0;
+  while (i < previous.size() || j < current.size()) {
+    if (j < current.size() && (i == previous.size() || KeyLess(current[j], previous[i]))) {
+      Deliver(current[j], 0, ContactKind::Begin, currentPoints, currentMirror);
+      Deliver(current[j], 1, ContactKind::Begin, currentPoints, currentMirror);
+      ++j;
+    } else if (i < previous.size() && (j == current.size() || KeyLess(previous[i], current[j]))) {
+      Deliver(previous[i], 0, ContactKind::End, previousPoints, previousMirror);
+      Deliver(previous[i], 1, ContactKind::End, previousPoints, previousMirror);
+      ++i;
+    } else {
+      Deliver(current[j], 0, ContactKind::Stay, currentPoints, currentMirror);
+      Deliver(current[j], 1, ContactKind::Stay, currentPoints, currentMirror);
+      ++i;
+      ++j;
+    }
+  }
+  previous.swap(current);
+  previousPoints.swap(currentPoints);
+  previousMirror.swap(currentMirror);
+  current.clear();
+}
+
+}  // namespace physics_detail
+
+// --- public face ------------------------------------------------------------------------------------
+
+using namespace physics_detail;
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return ToVec(impl_->world.getGravity()); }
+void PhysicsWorld::SetGravity(const Vec3& g) { impl_->world.setGravity(ToBt(g)); }
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  if (GetLayerCollision(a, b) == collide) return;
+  WorldImpl& w = *impl_;
+  if (collide) {
+    w.rows[a] |= LayerBit(b);
+    w.rows[b] |= LayerBit(a);
+  } else {
+    w.rows[a] &= ~LayerBit(b);
+    w.rows[b] &= ~LayerBit(a);
+  }
+  w.RefreshLayers(a, b);
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->rows[a] & LayerBit(b)) != 0;
+}
+
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+  return (layer >= 0 && layer < 32) ? impl_->rows[layer] : 0u;
+}
+
+int PhysicsWorld::solverIterations() const { return impl_->world.getSolverInfo().m_numIterations; }
+void PhysicsWorld::SetSolverIterations(int n) { impl_->world.getSolverInfo().m_numIterations = std::max(1, n); }
+
+namespace {
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, uint32_t mask)
+      : ClosestRayResultCallback(from, to), layerMask(mask) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // Compound children report their index here.
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  uint32_t layerMask;
+  int child = -1;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const btCollisionObject* p, uint32_t mask, std::vector<Collider*>& o)
+      : probe(p), layerMask(mask), out(o) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 1e-5f) return 0;  // near, not touching
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* hit = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    auto* rec = static_cast<BodyRecord*>(hit->getUserPointer());
+    if (!rec) return 0;
+    Collider* c = rec->ColliderAt(firstIsProbe ? index1 : index0);
+    if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    return 0;
+  }
+  const btCollisionObject* probe;
+  uint32_t layerMask;
+  std::vector<Collider*>& out;
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                uint32_t layerMask) const {
+  Vec3 dir = direction.Normalized();
+  if (dir.SqrLength() == 0 || !(maxDistance > 0)) return std::nullopt;
+  float dist = std::min(maxDistance, 1e5f);  // Bullet wants a finite end point
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+  RayCallback cb(from, to, layerMask);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  auto* rec = static_cast<BodyRecord*>(cb.m_collisionObject->getUserPointer());
+  if (!rec) return std::nullopt;
+  Collider* c = rec->ColliderAt(cb.child);
+  if (!c) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = Ref<Collider>(c);
+  hit.rigidbody = Ref<Rigidbody>(rec->rigidbody);
+  hit.gameObject = Ref<GameObject>(c->gameObject());
+  hit.point = ToVec(cb.m_hitPointWorld);
+  hit.normal = ToVec(cb.m_hitNormalWorld).Normalized();
+  hit.distance = static_cast<float>(cb.m_closestHitFraction) * dist;
+  return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask) const {
+  std::vector<Collider*> out;
+  if (!(radius > 0)) return out;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  OverlapCallback cb(&probe, layerMask, out);
+  impl_->world.contactTest(&probe, cb);
+  return out;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b) return;
+  BodyRecord* ra = Access::Record(*a);
+  BodyRecord* rb = Access::Record(*b);
+  if (!ra || !rb || ra == rb) return;
+  btRigidBody* ba = ra->body.get();
+  btRigidBody* bb = rb->body.get();
+  bool ignoredNow = !ba->checkCollideWith(bb);
+  if (ignore == ignoredNow) return;
+  ba->setIgnoreCollisionCheck(bb, ignore);
+  bb->setIgnoreCollisionCheck(ba, ignore);
+  if (ignore && ba->getBroadphaseHandle() && bb->getBroadphaseHandle()) {
+    // Drop the pair's contact points now, or the solver keeps pushing on them.
+    btOverlappingPairCache* cache = impl_->world.getBroadphase()->getOverlappingPairCache();
+    if (btBroadphasePair* pair = cache->findPair(ba->getBroadphaseHandle(), bb->getBroadphaseHandle()))
+      cache->cleanOverlappingPair(*pair, &impl_->dispatcher);
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  WorldImpl& w = *impl_;
+  if (!(dt > 0)) return;
+  w.SyncIn();
+  if (!w.waitingJoints.empty()) w.ConnectWaitingJoints();
+  if (!w.springJoints.empty()) w.ApplyJointSprings();
+  w.world.stepSimulation(dt, 1, dt);
+  w.SyncOut();
+  w.Gather();
+}
+
+void PhysicsWorld::DispatchContacts() { impl_->Dispatch(); }
+
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->dynamics.size()); }
+int PhysicsWorld::staticCount() const { return static_cast<int>(impl_->statics.size()); }
+int PhysicsWorld::jointCount() const { return impl_->connectedJoints; }
+int PhysicsWorld::contactPairCount() const {
+  return static_cast<int>(impl_->gathered ? impl_->current.size() : impl_->previous.size());
+}
+
+}  // namespace engine
