@@ -50,10 +50,13 @@ Camera::~Camera() { std::erase(Cameras(), this); }
 
 Camera* Camera::main() {
   Engine* eng = Engine::Current();
-  if (!eng) return nullptr;
+  return eng ? MainIn(eng->scene()) : nullptr;
+}
+
+Camera* Camera::MainIn(const Scene& scene) {
   Camera* first = nullptr;
   for (Camera* c : Cameras()) {
-    if (&c->scene() != &eng->scene() || !c->isActiveAndEnabled()) continue;
+    if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Scene;
+
 class Camera : public Component {
  public:
   float orthographicSize = 5;
@@ -29,6 +31,7 @@ class Camera : public Component {
   // The camera tagged "MainCamera" in the running engine's scene, else the first enabled one; null when
   // there is none.
   static Camera* main();
+  static Camera* MainIn(const Scene& scene);
 
   ~Camera() override;
   void OnEnabled() override;

@@ -1,0 +1,11 @@
+#pragma once
+// Drawing one frame of an engine onto a canvas: the main camera's background and world renderers, then
+// the UI on top. The window and the off-screen back end both draw through this.
+namespace engine {
+
+class Engine;
+class Canvas;
+
+void DrawFrame(Engine& engine, Canvas& canvas);
+
+}  // namespace engine

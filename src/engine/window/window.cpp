@@ -1,0 +1,299 @@
+#include "engine/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/window/frame.h"
+#include "engine/window/letterbox.h"
+
+namespace engine {
+
+namespace {
+
+// The window's canvas presents what was drawn when the frame ends.
+class WindowCanvas : public SdlCanvas {
+ public:
+  using SdlCanvas::SdlCanvas;
+  ~WindowCanvas() override { ReleaseTextures(); }
+  void EndFrame() override {
+    SDL_RenderPresent(renderer());
+    TrimCaches();
+  }
+};
+
+// SDL key codes to the engine's: ASCII stays ASCII, the rest by name.
+int KeyCode(SDL_Keycode k) {
+  if (k >= 'A' && k <= 'Z') return k - 'A' + 'a';
+  if (k > 0 && k < 128) return static_cast<int>(k);
+  switch (k) {
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::LeftShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return Key::LeftControl;
+    case SDLK_KP_ENTER: return Key::Return;
+    default: break;
+  }
+  if (k >= SDLK_F1 && k <= SDLK_F12) return Key::F1 + static_cast<int>(k - SDLK_F1);
+  return 0;
+}
+
+// Finger ids are large and arbitrary; the input wants small ones, reused once a finger lifts.
+int FingerSlot(SDL_FingerID f, bool release) {
+  static std::map<SDL_FingerID, int> slots;
+  auto it = slots.find(f);
+  int slot;
+  if (it != slots.end()) {
+    slot = it->second;
+  } else {
+    slot = 0;
+    while (std::any_of(slots.begin(), slots.end(), [&](const auto& kv) { return kv.second == slot; })) ++slot;
+    slots[f] = slot;
+  }
+  if (release) slots.erase(f);
+  return slot;
+}
+
+class WindowEvents : public InputSource {
+ public:
+  explicit WindowEvents(Window* w) : window_(w) {}
+  void Poll(Engine& engine, Input& input) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) window_->Handle(e, engine, input);
+  }
+
+ private:
+  Window* window_;
+};
+
+int g_videoUsers = 0;
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    std::string msg = what + ": " + SDL_GetError();
+    if (error) *error = msg;
+    Log::Error("window: " + msg);
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controller support is no error
+  ++g_videoUsers;
+  std::unique_ptr<Window> w(new Window());
+  w->canvasSize_ = config.canvasSize;
+
+  int width = config.width, height = config.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    // Keep the landscape shape but fit the desktop.
+    float fit = std::min({1.0f, usable.w / static_cast<float>(width), usable.h / static_cast<float>(height)});
+    width = std::max(320, static_cast<int>(width * fit));
+    height = std::max(180, static_cast<int>(height * fit));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w->window_) return fail("cannot open a window");
+  SDL_SetWindowMinimumSize(w->window_, 320, 180);
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->renderer_) return fail("cannot make a renderer for the window");
+  w->canvas_ = std::make_unique<WindowCanvas>(w->renderer_, config.canvasSize);
+  w->UpdatePlacement();
+  return w;
+}
+
+Window::~Window() {
+  canvas_.reset();
+  if (controller_) SDL_GameControllerClose(controller_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (g_videoUsers > 0 && --g_videoUsers == 0) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+}
+
+uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+Vec2 Window::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::SetFullscreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  UpdatePlacement();
+}
+
+void Window::UpdatePlacement() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+  canvas_->SetPlacement(FitCanvas(w, h, canvasSize_));
+}
+
+Vec2 Window::ToCanvas(Vec2 p) const { return WindowToCanvas(p, windowSize(), canvas_->placement()); }
+Vec2 Window::ToWindow(Vec2 p) const { return CanvasToWindow(p, windowSize(), canvas_->placement()); }
+
+bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
+  auto mine = [&](Uint32 windowId) { return windowId == 0 || windowId == id(); };
+  switch (e.type) {
+    case SDL_QUIT:
+      engine.RequestQuit();
+      return true;
+    case SDL_WINDOWEVENT:
+      if (!mine(e.window.windowID)) return false;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.RequestQuit();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdatePlacement();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Feed(InputEvent::LoseFocus());
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches also arrive as mouse events; the finger events below stand for them.
+      if (!mine(e.button.windowID) || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+        return false;
+      Vec2 p = ToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      input.Feed(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(p, Input::kMouse) : InputEvent::Up(p, Input::kMouse));
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (!mine(e.motion.windowID) || e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      input.Feed(InputEvent::Move(ToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}), Input::kMouse));
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are 0..1 across the window.
+      Vec2 size = windowSize();
+      Vec2 p = ToCanvas({e.tfinger.x * size.x, e.tfinger.y * size.y});
+      int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+      if (e.type == SDL_FINGERDOWN) input.Feed(InputEvent::Down(p, slot));
+      else if (e.type == SDL_FINGERUP) input.Feed(InputEvent::Up(p, slot));
+      else input.Feed(InputEvent::Move(p, slot));
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (!mine(e.key.windowID)) return false;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      if (e.key.repeat) return true;
+      int k = KeyCode(e.key.keysym.sym);
+      if (k) input.Feed(e.type == SDL_KEYDOWN ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+        stick_ = {};
+        input.Feed(InputEvent::Stick(stick_));
+      }
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      // A small dead zone, so a resting stick reads zero.
+      float v = e.caxis.value / 32767.0f;
+      if (std::fabs(v) < 0.2f) v = 0;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = Clamp(v, -1, 1);
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = Clamp(-v, -1, 1);
+      else return true;
+      input.Feed(InputEvent::Stick(stick_));
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      // The face buttons stand for the keys a keyboard player would press.
+      int k = e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? 'j'
+              : e.cbutton.button == SDL_CONTROLLER_BUTTON_B ? Key::Space
+              : e.cbutton.button == SDL_CONTROLLER_BUTTON_START ? Key::Escape
+                                                                 : 0;
+      if (k) input.Feed(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---- the system
+
+WindowSystem* WindowSystem::Install(Engine& engine, const WindowConfig& config, std::string* error) {
+  std::unique_ptr<Window> w = Window::Open(config, error);
+  if (!w) return nullptr;
+  Window* raw = w.get();
+  InputSystem::Install(engine).AddSource(std::make_unique<WindowEvents>(raw));
+  auto sys = std::unique_ptr<WindowSystem>(new WindowSystem(std::move(w)));
+  WindowSystem* out = sys.get();
+  engine.AddSystem(std::move(sys));
+  return out;
+}
+
+void WindowSystem::RequestScreenshot(std::string path, int64_t frame) {
+  screenshotPath_ = std::move(path);
+  screenshotFrame_ = std::max<int64_t>(frame, 1);
+  screenshotDone_ = screenshotFailed_ = false;
+}
+
+void WindowSystem::AfterFrame(Engine& engine) {
+  uint64_t t0 = SDL_GetPerformanceCounter();
+  SdlCanvas& canvas = window_->canvas();
+  DrawFrame(engine, canvas);
+  if (!screenshotDone_ && screenshotFrame_ > 0 && engine.time().frameCount() >= screenshotFrame_) {
+    screenshotDone_ = true;
+    screenshotFailed_ = !canvas.SaveScreenshot(screenshotPath_);
+  }
+  canvas.EndFrame();
+  lastDrawMs_ = (SDL_GetPerformanceCounter() - t0) * 1000.0 / SDL_GetPerformanceFrequency();
+  Pace(engine.time().targetFrameRate);
+}
+
+void WindowSystem::Pace(int targetFrameRate) {
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (targetFrameRate <= 0) {
+    nextFrame_ = now;
+    return;
+  }
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t period = freq / static_cast<uint64_t>(targetFrameRate);
+  if (nextFrame_ == 0 || now > nextFrame_ + period) {
+    // First frame, or far behind (a stall): start counting again from now.
+    nextFrame_ = now + period;
+    return;
+  }
+  // Sleep most of the wait, then spin the last millisecond or so for an even rate.
+  while (true) {
+    now = SDL_GetPerformanceCounter();
+    if (now >= nextFrame_) break;
+    double msLeft = (nextFrame_ - now) * 1000.0 / freq;
+    if (msLeft > 2) SDL_Delay(static_cast<Uint32>(msLeft - 1.5));
+  }
+  nextFrame_ += period;
+}
+
+void RunRealTime(Engine& engine, int64_t maxFrames) {
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  uint64_t last = SDL_GetPerformanceCounter();
+  float dt = 1.0f / 60.0f;
+  for (int64_t n = 0; !engine.quitRequested() && (maxFrames <= 0 || n < maxFrames); ++n) {
+    engine.StepFrame(dt);
+    uint64_t now = SDL_GetPerformanceCounter();
+    dt = std::min(0.25f, static_cast<float>((now - last) / static_cast<double>(freq)));
+    last = now;
+  }
+}
+
+}  // namespace engine
