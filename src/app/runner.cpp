@@ -7,6 +7,7 @@
 #include "app/scenes.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void RegisterComponentTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::RegisterPhysicsComponents();
   RegisterScenes();
 }
 
