@@ -35,9 +35,12 @@ void UICenterOnChild::Hook() {
   }, this);
 }
 
-void UICenterOnChild::OnStart() {
-  Hook();
-  Recenter();
+void UICenterOnChild::OnStart() { Hook(); }
+
+void UICenterOnChild::OnFrame() {
+  if (!firstFrame_) return;
+  firstFrame_ = false;
+  if (!centered_) Recenter();
 }
 
 void UICenterOnChild::OnDestroyed() {

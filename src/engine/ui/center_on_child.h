@@ -27,10 +27,12 @@ class UICenterOnChild : public Component {
   void CenterOn(GameObject* child, bool instant = false);
 
   void OnStart() override;
+  void OnFrame() override;
   void OnDestroyed() override;
 
  private:
   void Hook();
+  bool firstFrame_ = true;  // centres once everything has started (a grid lays its pages out first)
   Ref<GameObject> centered_;
   Ref<UIScrollView> hooked_;
   uint64_t token_ = 0;

@@ -117,8 +117,9 @@ TEST_F(TweenTest, DelayAndTheFrameOfStarting) {
   };
   auto* starter = Group("starter")->AddComponent<Starter>();
   TweenPosition* late = Mover();
+  engine.StepFrame();  // it has started and run once
   late->SetEnabled(false);
-  engine.StepFrame();
+  late->ResetToBeginning();
   starter->tween = late;
   engine.StepFrame();
   EXPECT_TRUE(late->enabled());
