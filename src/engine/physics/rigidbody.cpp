@@ -145,14 +145,15 @@ Vec3 Rigidbody::GetPointVelocity(const Vec3& p) const {
   return ToVec(b->getVelocityInLocalPoint(ToBt(p) - b->getCenterOfMassPosition()));
 }
 
+// A transform moved by code is ahead of the body until the next step: it wins.
 Vec3 Rigidbody::position() const {
-  if (!rec_ || !rec_->inWorld) return transform().position();
+  if (!rec_ || !rec_->inWorld || transform().hasChanged) return transform().position();
   const btTransform& bt = rec_->body->getWorldTransform();
   return ToVec(bt.getOrigin()) - ToQuat(bt.getRotation()) * rec_->com;
 }
 
 Quat Rigidbody::rotation() const {
-  if (!rec_ || !rec_->inWorld) return transform().rotation();
+  if (!rec_ || !rec_->inWorld || transform().hasChanged) return transform().rotation();
   return ToQuat(rec_->body->getWorldTransform().getRotation());
 }
 
@@ -167,7 +168,7 @@ void Rigidbody::SetRotation(const Quat& q) {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-  if (rec_ && rec_->inWorld) return ToVec(rec_->body->getCenterOfMassPosition());
+  if (rec_ && rec_->inWorld && !transform().hasChanged) return ToVec(rec_->body->getCenterOfMassPosition());
   Vec3 com = rec_ ? rec_->com : Vec3{};
   return transform().position() + transform().rotation() * com;
 }
