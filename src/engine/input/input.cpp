@@ -116,6 +116,7 @@ void Input::Apply(const InputEvent& e) {
       const PointerState* known = FindPointer(e.pointerId);
       if (e.pointerId != kMouse && (!known || !known->held)) return;  // a touch exists only while down
       PointerState& p = Pointer(e.pointerId);
+      if (!known) p.position = e.position;  // first sight of the mouse is no movement
       p.delta = p.delta + (e.position - p.position);
       p.position = e.position;
       break;
