@@ -4,6 +4,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -13,6 +15,13 @@ void DrawFrame(Engine& engine, Canvas& canvas) {
   canvas.BeginFrame(cam ? cam->backgroundColor : Color::Black());
   if (cam) RenderWorld(engine.scene(), canvas, *cam);
   DrawUI(engine.scene(), canvas);
+}
+
+void UseAtlasSpriteSizes() {
+  UISprite::SetPixelSizeSource([](std::string_view name) {
+    const SpriteInfo* s = SpriteAtlas::Default().Find(name);
+    return s ? s->pixelSize : Vec2{};
+  });
 }
 
 }  // namespace engine

@@ -8,4 +8,7 @@ class Canvas;
 
 void DrawFrame(Engine& engine, Canvas& canvas);
 
+// Lets UI sprites size themselves to their pixels without a canvas (headless runs lay out too).
+void UseAtlasSpriteSizes();
+
 }  // namespace engine
