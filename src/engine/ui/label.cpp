@@ -23,13 +23,13 @@ void UILabel::Measure(const Draw2D& draw) {
   switch (overflow) {
     case Overflow::ResizeFreely:
       printed_ = draw.MeasureText(text, Style(size, false), kUnbounded);
-      width = printed_.x;
-      height = printed_.y;
+      if (anchorMin.x == anchorMax.x) width = printed_.x;  // a stretched axis keeps its anchors
+      if (anchorMin.y == anchorMax.y) height = printed_.y;
       drawnSize_ = size;
       break;
     case Overflow::ResizeHeight:
       printed_ = draw.MeasureText(text, Style(size, true), box.x);
-      height = printed_.y;
+      if (anchorMin.y == anchorMax.y) height = printed_.y;
       drawnSize_ = size;
       break;
     case Overflow::ClampContent:

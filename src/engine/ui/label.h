@@ -14,6 +14,7 @@ class UILabel : public Widget {
   //   ClampContent   drawn at fontSize, cut at the rectangle
   //   ResizeFreely   the rectangle takes the text's size, on one line unless it has '\n'
   //   ResizeHeight   wraps at the width; the height follows the text
+  // (an axis stretched by anchors keeps its size)
   enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
 
   std::string text;
