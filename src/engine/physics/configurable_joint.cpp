@@ -199,18 +199,20 @@ bool ConfigurableJoint::TryConnect() {
   hadOwn_ = true;
 
   WorldImpl& w = world_->impl();
-  btRigidBody* a = conn ? Access::Record(*conn)->body.get() : &btTypedConstraint::getFixedBody();
-  btRigidBody* b = Access::Record(*own)->body.get();
-  btTransform frameA = conn ? FrameIn(*conn, connectedAnchor_, connectedBasis_)
-                            : btTransform(ToBt(connectedBasis_), ToBt(connectedAnchor_));
-  btTransform frameB = FrameIn(*own, anchor_, ownBasis_);
+  btRigidBody* other = conn ? Access::Record(*conn)->body.get() : &btTypedConstraint::getFixedBody();
+  btRigidBody* mine = Access::Record(*own)->body.get();
+  btTransform frameOther = conn ? FrameIn(*conn, connectedAnchor_, connectedBasis_)
+                                : btTransform(ToBt(connectedBasis_), ToBt(connectedAnchor_));
+  btTransform frameOwn = FrameIn(*own, anchor_, ownBasis_);
   state_ = new JointState;
-  state_->a = a;
-  state_->b = b;
-  // Angles come out as B relative to A: this body relative to the connected one.
-  state_->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a, *b, frameA, frameB, RO_XYZ);
+  state_->own = mine;
+  state_->other = other;
+  // Bullet's angles read as body A relative to body B: A is this joint's own body.
+  state_->constraint =
+      std::make_unique<btGeneric6DofSpring2Constraint>(*mine, *other, frameOwn, frameOther, RO_XYZ);
   ApplyLimits();
   w.world.addConstraint(state_->constraint.get(), !enableCollision_);
+  if (!enableCollision_ && conn) w.DropPair(mine, other);
   own->joints_.push_back(this);
   if (conn) conn->joints_.push_back(this);
   ++w.connectedJoints;
@@ -246,9 +248,9 @@ void ConfigurableJoint::UpdateFrames() {
   Rigidbody* own = own_.get();
   Rigidbody* conn = connected_.get();
   if (!own) return;
-  btTransform frameA = conn ? FrameIn(*conn, connectedAnchor_, connectedBasis_)
-                            : btTransform(ToBt(connectedBasis_), ToBt(connectedAnchor_));
-  state_->constraint->setFrames(frameA, FrameIn(*own, anchor_, ownBasis_));
+  btTransform frameOther = conn ? FrameIn(*conn, connectedAnchor_, connectedBasis_)
+                                : btTransform(ToBt(connectedBasis_), ToBt(connectedAnchor_));
+  state_->constraint->setFrames(FrameIn(*own, anchor_, ownBasis_), frameOther);
 }
 
 void ConfigurableJoint::ApplyLimits() {

@@ -82,9 +82,11 @@ struct BodyRecord {
 };
 
 struct JointState {
+  // Bullet body A is the joint's own body, B the connected one (or Bullet's fixed body): Bullet's
+  // angles then read as the own body relative to the connected one.
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
-  btRigidBody* a = nullptr;  // connected body (or Bullet's fixed body)
-  btRigidBody* b = nullptr;  // this joint's own body
+  btRigidBody* own = nullptr;
+  btRigidBody* other = nullptr;
 };
 
 struct PairRecord {
@@ -126,6 +128,9 @@ struct WorldImpl {
   void Remove(BodyRecord& r);
   void RefreshFilter(BodyRecord& r);
   void RefreshLayers(int a, int b);
+  // Forgets the contact points between two objects (the solver would keep pushing on stale ones
+  // after their collision was switched off).
+  void DropPair(btCollisionObject* a, btCollisionObject* b);
 
   void SortBodies();
   void SyncIn();

@@ -123,6 +123,14 @@ void WorldImpl::RefreshLayers(int a, int b) {
   touch(statics);
 }
 
+void WorldImpl::DropPair(btCollisionObject* a, btCollisionObject* b) {
+  btBroadphaseProxy* pa = a->getBroadphaseHandle();
+  btBroadphaseProxy* pb = b->getBroadphaseHandle();
+  if (!pa || !pb) return;
+  btOverlappingPairCache* cache = world.getBroadphase()->getOverlappingPairCache();
+  if (btBroadphasePair* pair = cache->findPair(pa, pb)) cache->cleanOverlappingPair(*pair, &dispatcher);
+}
+
 // Parents before children, so a child's write-back can use its parent's fresh pose. Siblings stay
 // together so a shared parent that is not a body is looked up once.
 void WorldImpl::SortBodies() {
@@ -197,10 +205,10 @@ void WorldImpl::ApplyJointSprings() {
     btScalar excess = a > hi ? a - hi : (a < lo ? a - lo : 0);
     if (excess == 0) continue;
     btVector3 axis = con->getAxis(0);
-    btScalar rel = (s->b->getAngularVelocity() - s->a->getAngularVelocity()).dot(axis);
+    btScalar rel = (s->own->getAngularVelocity() - s->other->getAngularVelocity()).dot(axis);
     btVector3 torque = axis * -(k * excess + c * rel);
-    s->b->applyTorque(torque);
-    if (!s->a->isStaticOrKinematicObject()) s->a->applyTorque(-torque);
+    s->own->applyTorque(torque);
+    if (!s->other->isStaticOrKinematicObject()) s->other->applyTorque(-torque);
   }
 }
 
@@ -518,12 +526,7 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (ignore == ignoredNow) return;
   ba->setIgnoreCollisionCheck(bb, ignore);
   bb->setIgnoreCollisionCheck(ba, ignore);
-  if (ignore && ba->getBroadphaseHandle() && bb->getBroadphaseHandle()) {
-    // Drop the pair's contact points now, or the solver keeps pushing on them.
-    btOverlappingPairCache* cache = impl_->world.getBroadphase()->getOverlappingPairCache();
-    if (btBroadphasePair* pair = cache->findPair(ba->getBroadphaseHandle(), bb->getBroadphaseHandle()))
-      cache->cleanOverlappingPair(*pair, &impl_->dispatcher);
-  }
+  if (ignore) impl_->DropPair(ba, bb);
 }
 
 void PhysicsWorld::Step(float dt) {

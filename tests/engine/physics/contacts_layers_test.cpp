@@ -1,0 +1,254 @@
+// Contacts (begin / stay / end, normals, impact velocity, ends on destroy) and the layer matrix, with
+// ray casts and sphere overlaps filtered by layers.
+#include <algorithm>
+#include <cmath>
+
+#include "physics_test_util.h"
+
+using namespace physics_test;
+
+namespace {
+
+// "BSSSE" -> "BSE": the order of kinds with repeats folded.
+std::string Folded(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (out.empty() || out.back() != c) out += c;
+  return out;
+}
+
+TEST_F(PhysicsTest, ABoxDroppedOnTheFloorBeginsOnceStaysAndEndsWhenLifted) {
+  GameObject* floor = MakeFloor(eng, 0);
+  auto* floorLog = floor->AddComponent<ContactLog>();
+  const float drop = 1.25f;  // falls 1.25 m: hits at sqrt(2 g h) ~ 4.95 m/s
+  GameObject* box = MakeBox(eng, "box", {0, 0.5f + drop, 0}, {1, 1, 1}, 1);
+  auto* boxLog = box->AddComponent<ContactLog>();
+  Frames(eng, 90);
+
+  ASSERT_EQ(boxLog->Count('B'), 1);
+  EXPECT_EQ(Folded(boxLog->Kinds()), "BS");
+  EXPECT_EQ(Folded(floorLog->Kinds()), "BS");
+  EXPECT_GT(boxLog->Count('S'), 30) << "a stay every step while resting";
+  const auto& begin = boxLog->entries.front();
+  EXPECT_EQ(begin.other, "floor");
+  EXPECT_GE(begin.points, 1);
+  // Normals point from the other side towards this one: up for the box, down for the floor.
+  EXPECT_GT(begin.normal.y, 0.99f);
+  EXPECT_LT(floorLog->entries.front().normal.y, -0.99f);
+  // Relative velocity is the other's minus this one's, at impact (not after the bounce).
+  float impact = std::sqrt(2 * 9.81f * drop);
+  EXPECT_NEAR(begin.relativeVelocity.y, impact, 0.4f);
+  EXPECT_NEAR(floorLog->entries.front().relativeVelocity.y, -impact, 0.4f);
+  EXPECT_NEAR(boxLog->entries.back().relativeVelocity.Length(), 0, 0.2f) << "resting";
+  for (auto& e : boxLog->entries) EXPECT_GT(e.normal.y, 0.99f);
+  // Begin and the stays come once per step, on both sides in the same step.
+  EXPECT_EQ(floorLog->entries.front().step, begin.step);
+
+  box->transform().SetPosition({0, 3, 0});
+  eng.StepFrame();
+  EXPECT_EQ(Folded(boxLog->Kinds()), "BSE");
+  EXPECT_EQ(Folded(floorLog->Kinds()), "BSE");
+  EXPECT_EQ(boxLog->entries.back().points, 0);
+  Frames(eng, 10);
+  EXPECT_EQ(Folded(boxLog->Kinds()), "BSE") << "nothing while in the air";
+}
+
+TEST_F(PhysicsTest, TheSurvivorHearsTheEndWhenTheOtherSideGoes) {
+  struct Case {
+    const char* how;
+    std::function<void(GameObject*)> end;
+  };
+  const std::vector<Case> cases = {
+      {"destroyed", [](GameObject* o) { o->scene().Destroy(o); }},
+      {"deactivated", [](GameObject* o) { o->SetActive(false); }},
+      {"collider off", [](GameObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Engine e;
+    auto* floorLog = MakeFloor(e, 0)->AddComponent<ContactLog>();
+    GameObject* box = MakeBox(e, "box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    Frames(e, 10);
+    ASSERT_EQ(Folded(floorLog->Kinds()), "BS");
+    c.end(box);
+    Frames(e, 3);
+    EXPECT_EQ(Folded(floorLog->Kinds()), "BSE");
+    EXPECT_EQ(floorLog->Count('E'), 1);
+  }
+}
+
+// Callbacks that destroy the other object and change layers in the middle of a dispatch.
+struct Wrecker : Component {
+  int begins = 0;
+  void OnContactBegin(const Collision& c) override {
+    ++begins;
+    if (GameObject* o = c.gameObject()) o->scene().Destroy(o);
+    gameObject()->SetLayer(5);
+    gameObject()->GetComponent<Collider>()->SetEnabled(false);
+    gameObject()->GetComponent<Collider>()->SetEnabled(true);
+  }
+};
+
+TEST_F(PhysicsTest, CallbacksMayDestroyAndRelayerDuringDispatch) {
+  MakeFloor(eng, 0)->AddComponent<ContactLog>();
+  std::vector<Wrecker*> wreckers;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* box = MakeBox(eng, "box" + std::to_string(i), {i * 1.5f, 0.5f, 0}, {1, 1, 1}, 1);
+    wreckers.push_back(box->AddComponent<Wrecker>());
+    box->AddComponent<ContactLog>();
+  }
+  Frames(eng, 5);
+  EXPECT_EQ(eng.scene().Find("floor"), nullptr);
+  for (Wrecker* w : wreckers) EXPECT_GE(w->begins, 1);
+  Frames(eng, 30);
+  for (Wrecker* w : wreckers) {
+    auto* log = w->GetComponent<ContactLog>();
+    EXPECT_EQ(log->Count('E'), log->Count('B')) << "every contact with the gone floor ended";
+    EXPECT_LT(w->transform().position().y, 0) << "and the boxes fall";
+  }
+}
+
+TEST_F(PhysicsTest, LayerMatrixDecidesWhoRestsAndWhoFallsThrough) {
+  struct Case {
+    int floorLayer, boxLayer;
+    bool rests;
+    std::vector<std::pair<int, int>> off;  // pairs switched off first
+  };
+  const std::vector<Case> cases = {
+      {0, 0, true, {}},    {9, 9, false, {}},  {10, 10, false, {}}, {11, 11, false, {}},
+      {12, 12, false, {}}, {9, 10, true, {}},  {8, 8, true, {}},    {13, 13, true, {}},
+      {31, 31, true, {}},  {3, 5, false, {{5, 3}}}, {5, 3, false, {{5, 3}}}, {3, 3, true, {{5, 3}}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.floorLayer) + " / " + std::to_string(c.boxLayer));
+    Engine e;
+    for (auto [a, b] : c.off) e.physics().SetLayerCollision(a, b, false);
+    EXPECT_EQ(e.physics().GetLayerCollision(c.floorLayer, c.boxLayer), c.rests);
+    EXPECT_EQ(e.physics().GetLayerCollision(c.boxLayer, c.floorLayer), c.rests) << "symmetric";
+    MakeFloor(e, 0, c.floorLayer);
+    GameObject* box = MakeBox(e, "box", {0, 1, 0}, {1, 1, 1}, 1, c.boxLayer);
+    Frames(e, 60);
+    if (c.rests)
+      EXPECT_NEAR(box->transform().position().y, 0.5f, 0.03f);
+    else
+      EXPECT_LT(box->transform().position().y, -1);
+  }
+  EXPECT_FALSE(world().GetLayerCollision(-1, 0));
+  EXPECT_FALSE(world().GetLayerCollision(0, 32));
+}
+
+TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeTakeEffect) {
+  struct Case {
+    const char* how;
+    std::function<void(Engine&, GameObject*)> change;
+  };
+  const std::vector<Case> cases = {
+      {"box moves to a stickman layer", [](Engine&, GameObject* box) { box->SetLayer(9); }},
+      {"matrix row switched off", [](Engine& e, GameObject*) { e.physics().SetLayerCollision(4, 4, false); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Engine e;
+    int floorLayer = std::string(c.how).find("stickman") != std::string::npos ? 9 : 4;
+    MakeFloor(e, 0, floorLayer);
+    GameObject* box = MakeBox(e, "box", {0, 0.5f, 0}, {1, 1, 1}, 1, 4);
+    auto* log = box->AddComponent<ContactLog>();
+    Frames(e, 30);
+    ASSERT_NEAR(box->transform().position().y, 0.5f, 0.03f);
+    c.change(e, box);
+    Frames(e, 60);
+    EXPECT_LT(box->transform().position().y, -1) << "stale pairs do not keep it up";
+    EXPECT_EQ(log->Count('E'), 1);
+  }
+}
+
+class Queries : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    // Three unit boxes along +x at 2, 4 and 6, on layers 0, 3 and 9; the last one is a body.
+    a = MakeBox(eng, "a", {2, 0, 0}, {1, 1, 1}, 0, 0);
+    b = MakeBox(eng, "b", {4, 0, 0}, {1, 1, 1}, 0, 3);
+    c = MakeBox(eng, "c", {6, 0, 0}, {1, 1, 1}, 1, 9);
+    c->GetComponent<Rigidbody>()->SetUseGravity(false);
+    eng.StepFrame();
+  }
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(Queries, RaycastFindsTheNearestColliderOnTheAskedLayers) {
+  struct Case {
+    uint32_t mask;
+    float maxDistance;
+    const char* want;  // nullptr: nothing
+    float distance;
+  };
+  const std::vector<Case> cases = {
+      {kAllLayers, 100, "a", 1.5f},
+      {kAllLayers & ~LayerBit(0), 100, "b", 3.5f},
+      {LayerBit(9), 100, "c", 5.5f},
+      {LayerBit(9) | LayerBit(3), 100, "b", 3.5f},
+      {LayerBit(20), 100, nullptr, 0},
+      {kAllLayers, 1.4f, nullptr, 0},  // stops short of a
+      {kAllLayers, std::numeric_limits<float>::infinity(), "a", 1.5f},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.want ? k.want : "none");
+    auto hit = world().Raycast({0, 0, 0}, {3, 0, 0}, k.maxDistance, k.mask);
+    if (!k.want) {
+      EXPECT_FALSE(hit);
+      continue;
+    }
+    ASSERT_TRUE(hit);
+    ASSERT_TRUE(hit->gameObject);
+    EXPECT_EQ(hit->gameObject->name, k.want);
+    EXPECT_EQ(hit->collider->gameObject()->name, k.want);
+    EXPECT_NEAR(hit->distance, k.distance, 1e-3f);
+    ExpectVecNear(hit->point, {k.distance, 0, 0}, 1e-3f);
+    ExpectVecNear(hit->normal, {-1, 0, 0}, 1e-3f);
+    EXPECT_EQ(static_cast<bool>(hit->rigidbody), std::string(k.want) == "c");
+  }
+  EXPECT_FALSE(world().Raycast({0, 0, 0}, {0, 0, 0}, 100)) << "no direction";
+  EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, -1)) << "negative length";
+}
+
+TEST_F(Queries, OverlapSphereFindsEveryTouchingColliderOnTheAskedLayers) {
+  struct Case {
+    Vec3 centre;
+    float radius;
+    uint32_t mask;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {{4, 0, 0}, 0.3f, kAllLayers, {"b"}},            // inside b
+      {{4, 0, 0}, 2.6f, kAllLayers, {"a", "b", "c"}},  // reaches the faces at 2.5 and 5.5
+      {{4, 0, 0}, 2.6f, kAllLayers & ~LayerBit(9), {"a", "b"}},
+      {{4, 0, 0}, 1.4f, kAllLayers, {"b"}},            // a and c are 1.5 away
+      {{4, 3, 0}, 0.5f, kAllLayers, {}},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.radius);
+    std::vector<std::string> got;
+    for (Collider* col : world().OverlapSphere(k.centre, k.radius, k.mask)) got.push_back(col->gameObject()->name);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, k.want);
+  }
+  b->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_TRUE(world().OverlapSphere({4, 0, 0}, 0.3f).empty()) << "a disabled collider is not there";
+  EXPECT_FALSE(world().Raycast({3, 0, 0}, {1, 0, 0}, 1.5f)) << "nor for rays";
+}
+
+TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
+  GameObject* floor = MakeFloor(eng, 0);
+  GameObject* box = MakeBox(eng, "box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+  Frames(eng, 20);
+  world().IgnoreCollision(floor->GetComponent<Collider>(), box->GetComponent<Collider>());
+  Frames(eng, 60);
+  EXPECT_LT(box->transform().position().y, -1);
+  world().IgnoreCollision(floor->GetComponent<Collider>(), box->GetComponent<Collider>(), false);
+  box->transform().SetPosition({0, 2, 0});
+  Frames(eng, 60);
+  EXPECT_NEAR(box->transform().position().y, 0.5f, 0.03f);
+}
+
+}  // namespace
