@@ -227,6 +227,7 @@ Widget* UIEventSystem::pressed(int pointerId) const {
 
 void UIEventSystem::Consume(Engine& engine, const Input& input) {
   Scene& scene = engine.scene();
+  hoverPending_ = false;
   for (const InputEvent& e : input.frameEvents()) {
     switch (e.type) {
       case InputEvent::Type::PointerDown: OnDown(scene, e); break;
@@ -235,6 +236,14 @@ void UIEventSystem::Consume(Engine& engine, const Input& input) {
       default: break;
     }
   }
+  // Hover is looked up once a frame, at the mouse's last place.
+  if (!hoverPending_) return;
+  Widget* now = HitTest(scene, hoverAt_);
+  Widget* before = hovered_.get();
+  if (now == before) return;
+  hovered_ = now;
+  if (before) SendHover(before, false);
+  if (now) SendHover(now, true);
 }
 
 void UIEventSystem::OnDown(Scene& scene, const InputEvent& e) {
@@ -256,12 +265,8 @@ void UIEventSystem::OnMove(Scene& scene, const InputEvent& e) {
   auto it = presses_.find(e.pointerId);
   if (it == presses_.end()) {
     if (e.pointerId != Input::kMouse) return;
-    Widget* now = HitTest(scene, e.position);
-    Widget* before = hovered_.get();
-    if (now == before) return;
-    hovered_ = now;
-    if (before) SendHover(before, false);
-    if (now) SendHover(now, true);
+    hoverPending_ = true;
+    hoverAt_ = e.position;
     return;
   }
   Press& p = it->second;

@@ -62,6 +62,8 @@ class UIEventSystem : public InputConsumer {
   void OnUp(Scene& scene, const InputEvent& e);
   std::map<int, Press> presses_;
   Ref<Widget> hovered_;
+  bool hoverPending_ = false;
+  Vec2 hoverAt_;
 };
 
 }  // namespace engine

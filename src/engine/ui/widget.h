@@ -111,7 +111,9 @@ class Widget : public Component {
 
   // The canvas point in this widget's local units, relative to its pivot, y up. False when the widget
   // is not on an active canvas or is scaled to nothing. The camera is the one of the press (accepted
-  // for symmetry; every camera sees the same canvas pixels).
+  // for symmetry; every camera sees the same canvas pixels). A child whose anchor point is this
+  // widget's pivot (centre anchors under a centred widget, the defaults) takes such a point as its
+  // local position unchanged: that is how a stick puts its knob under the finger.
   bool ScreenToLocal(Vec2 canvasPoint, Vec2* local, const UICamera* camera = nullptr) const;
   Vec2 LocalToScreen(Vec2 local) const;
 
