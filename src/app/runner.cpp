@@ -1,14 +1,20 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
+#include "app/demo_scene.h"
 #include "app/report.h"
 #include "app/scenes.h"
 #include "engine/app/engine.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "engine/window/frame.h"
+#include "engine/window/offscreen_system.h"
+#include "engine/window/window.h"
 
 namespace app {
 
@@ -23,13 +29,10 @@ void RegisterComponentTypes() {
   done = true;
   engine::RegisterPhysicsComponents();
   RegisterScenes();
+  RegisterDemoScene();
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
-  if (!options.headless) {
-    err << "stickbrawl: this build has no window yet; run with --headless\n";
-    return kExitUsage;
-  }
   RegisterComponentTypes();
 
   engine::EngineConfig config;
@@ -44,9 +47,33 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   report = RunReport{};
   report.seed = options.seed;
 
-  eng.scene().LoadSceneNow(kOpeningScene);
-  int64_t limit = options.frames.value_or(kHeadlessFrameLimit);
-  while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
+  // Headless: no window and no sound; the frame is drawn off-screen only for a screenshot.
+  engine::UseAtlasSpriteSizes();
+  engine::WindowSystem* window = nullptr;
+  if (options.headless) {
+    if (!options.screenshotFile.empty())
+      if (auto* off = engine::OffscreenSystem::Install(eng)) off->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+  } else {
+    std::string windowError;
+    window = engine::WindowSystem::Install(eng, {}, &windowError);
+    if (!window) {
+      err << "stickbrawl: cannot open a window (" << windowError << "); run with --headless\n";
+      return kExitNoWindow;
+    }
+    engine::Audio::OpenDevice();
+    if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+  }
+
+  eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
+  if (window) {
+    engine::RunRealTime(eng, options.frames.value_or(0));
+    engine::Audio::Close();
+  } else {
+    // A screenshot run without --frames ends once the picture is taken.
+    int64_t limit = options.frames.value_or(options.screenshotFile.empty() ? kHeadlessFrameLimit
+                                                                            : std::max<int64_t>(1, options.screenshotFrame));
+    while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
+  }
 
   report.frames = eng.time().frameCount();
   report.seconds = eng.time().time();

@@ -10,6 +10,7 @@ namespace app {
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoWindow = 3;  // no display to open a window on
 
 int Run(const Options& options, std::ostream& out, std::ostream& err);
 
