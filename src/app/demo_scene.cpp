@@ -214,7 +214,7 @@ void BuildDemo(Scene& s) {
   StaticBox(s, "ground", {0, -5, 0}, 24, 1, 0, "square", Color::FromBytes(80, 88, 104));
   StaticBox(s, "crate left", {0, -3.5f, 5}, 2, 2, 0, "crate", Color::White());
   StaticBox(s, "crate right", {0, -3.2f, -4}, 2.4f, 2.4f, 20, "crate", Color::White());
-  StaticBox(s, "ledge", {0, 0.5f, 1}, 4, 0.3f, -12, "panel", Color::FromBytes(150, 160, 180));
+  StaticBox(s, "ledge", {0, 0.5f, 1}, 4, 0.3f, -12, "square", Color::FromBytes(150, 160, 180));
 
   auto* director = s.CreateObject("director")->AddComponent<DemoDirector>();
   director->sparks = MakeSparks(s);
@@ -252,7 +252,6 @@ void BuildDemo(Scene& s) {
   auto* panel = UIChild<UISprite>(s, "panel", ui, 900, 500, {0, -1100});
   panel->spriteName = "panel";
   panel->color = Color(kPanelColor[0], kPanelColor[1], kPanelColor[2]);
-  panel->depth = 10;
   auto* tween = panel->gameObject()->AddComponent<TweenPosition>();
   tween->from = {0, -1100, 0};
   tween->to = {0, 0, 0};
