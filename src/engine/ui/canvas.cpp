@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/engine.h"
@@ -8,6 +9,26 @@
 #include "engine/ui/ui_system.h"
 
 namespace engine {
+
+namespace {
+
+// Live canvases and cameras of every scene; kept so that each frame's walks need not search the
+// whole scene for them.
+template <class T>
+std::vector<T*>& LiveList() {
+  static std::vector<T*> list;
+  return list;
+}
+
+template <class T>
+std::vector<T*> LiveIn(const Scene& scene) {
+  std::vector<T*> out;
+  for (T* t : LiveList<T>())
+    if (&t->scene() == &scene && !t->gameObject()->isDestroying()) out.push_back(t);
+  return out;
+}
+
+}  // namespace
 
 float UIRoot::ScaleFor(Vec2 screen, Vec2 reference, float match) {
   if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1;
@@ -21,6 +42,14 @@ Vec2 UIRoot::canvasSize() const {
   float s = scaleFactor();
   return {screenSize.x / s, screenSize.y / s};
 }
+
+std::vector<UIRoot*> UIRoot::Live(const Scene& scene) { return LiveIn<UIRoot>(scene); }
+void UIRoot::OnEnabled() { LiveList<UIRoot>().push_back(this); }
+void UIRoot::OnDisabled() { std::erase(LiveList<UIRoot>(), this); }
+
+std::vector<UICamera*> UICamera::Live(const Scene& scene) { return LiveIn<UICamera>(scene); }
+void UICamera::OnEnabled() { LiveList<UICamera>().push_back(this); }
+void UICamera::OnDisabled() { std::erase(LiveList<UICamera>(), this); }
 
 void UIRoot::OnCreate() {
   if (Engine* e = scene().engine()) UIEventSystem::Install(*e);

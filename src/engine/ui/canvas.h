@@ -18,11 +18,14 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 
-class UIRoot : public Component {
+class UIRoot : public UIPart {
  public:
+  Kind uiKind() const final { return Kind::Root; }
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0;  // 0..1
   int sortingOrder = 0;          // canvases draw in this order, higher on top
@@ -35,12 +38,18 @@ class UIRoot : public Component {
   // The canvas in its own units (screen / scale).
   Vec2 canvasSize() const;
 
+  // The active, enabled canvases of a scene, in the order they were switched on.
+  static std::vector<UIRoot*> Live(const Scene& scene);
+
   // Hooks the UI's pointer events into the engine's input.
   void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 };
 
-class UIPanel : public Component {
+class UIPanel : public UIPart {
  public:
+  Kind uiKind() const final { return Kind::Panel; }
   float alpha = 1;
   Color color = Color::White();
   int depth = 0;
@@ -53,6 +62,11 @@ class UICamera : public Component {
 
   bool Accepts(int layer) const { return layer >= 0 && layer < 32 && ((eventMask >> layer) & 1u); }
   std::vector<UIRoot*> roots() const;
+
+  // The active, enabled cameras of a scene, in the order they were switched on.
+  static std::vector<UICamera*> Live(const Scene& scene);
+  void OnEnabled() override;
+  void OnDisabled() override;
 };
 
 }  // namespace engine

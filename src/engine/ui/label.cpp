@@ -14,10 +14,10 @@ TextStyle UILabel::Style(float size, bool wrap) const {
   return s;
 }
 
-void UILabel::Measure(const Draw2D& draw) {
-  Vec2 box = localSize();
-  Key key{text, fontSize, lineSpacing, box.x, box.y, overflow};
-  if (key == measured_) return;
+void UILabel::Measure(const Draw2D& draw, Vec2 box) {
+  if (measured_.text == text && measured_.fontSize == fontSize && measured_.lineSpacing == lineSpacing &&
+      measured_.width == box.x && measured_.height == box.y && measured_.overflow == overflow)
+    return;
   float size = static_cast<float>(std::max(fontSize, 1));
   constexpr float kUnbounded = 1e9f;
   switch (overflow) {
@@ -65,7 +65,8 @@ void UILabel::Measure(const Draw2D& draw) {
     }
   }
   // A resize changes the box; remember the box it ends with so the next frame does not measure again.
-  measured_ = Key{text, fontSize, lineSpacing, localSize().x, localSize().y, overflow};
+  Vec2 now{anchorMin.x == anchorMax.x ? width : box.x, anchorMin.y == anchorMax.y ? height : box.y};
+  measured_ = Key{text, fontSize, lineSpacing, now.x, now.y, overflow};
 }
 
 void UILabel::Draw(Draw2D& draw, const WidgetDraw& d) {

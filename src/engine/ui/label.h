@@ -29,9 +29,10 @@ class UILabel : public Widget {
   float drawnFontSize() const { return drawnSize_ > 0 ? drawnSize_ : static_cast<float>(fontSize); }
 
   // Measures now (otherwise done before each draw).
-  void Measure(const Draw2D& draw);
+  void Measure(const Draw2D& draw) { Measure(draw, localSize()); }
+  void Measure(const Draw2D& draw, Vec2 box);
 
-  void Prepare(const Draw2D& draw) override { Measure(draw); }
+  void Prepare(const Draw2D& draw, Vec2 box) override { Measure(draw, box); }
   void Draw(Draw2D& draw, const WidgetDraw& d) override;
 
  private:

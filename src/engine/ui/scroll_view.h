@@ -12,8 +12,10 @@
 
 namespace engine {
 
-class UIScrollView : public Component {
+class UIScrollView : public UIPart {
  public:
+  Kind uiKind() const final { return Kind::ScrollView; }
+
   enum class Movement { Horizontal, Vertical, Unrestricted };
 
   Movement movement = Movement::Horizontal;

@@ -35,7 +35,7 @@ void UISprite::MakePixelPerfect(const Draw2D& draw) {
   pixelPerfectPending_ = false;
 }
 
-void UISprite::Prepare(const Draw2D& draw) {
+void UISprite::Prepare(const Draw2D& draw, Vec2) {
   if (pixelPerfectPending_) MakePixelPerfect(draw);
 }
 

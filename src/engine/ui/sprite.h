@@ -25,7 +25,7 @@ class UISprite : public Widget {
   using SizeSource = std::function<Vec2(std::string_view sprite)>;
   static void SetPixelSizeSource(SizeSource source);
 
-  void Prepare(const Draw2D& draw) override;
+  void Prepare(const Draw2D& draw, Vec2 box) override;
   void Draw(Draw2D& draw, const WidgetDraw& d) override;
 
  protected:

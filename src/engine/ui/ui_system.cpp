@@ -29,18 +29,24 @@ struct Sortable {
 
 struct Walk {
   std::vector<Sortable>& out;
+  const Draw2D* prepare = nullptr;  // when drawing: widgets get ready (measure) before they are placed
   int order = 0;
 
-  void Visit(const Transform& t, const UIFrame& frame, float alpha, Color tint, int panelDepth, bool clipped,
-             Rect clip) {
+  // `parentContent` is where the object is placed; a root passes its own frame as `rootFrame`.
+  void Visit(const Transform& t, const UIFrame& parentContent, const UIFrame* rootFrame, float alpha, Color tint,
+             int panelDepth, bool clipped, Rect clip) {
     const GameObject* obj = t.gameObject();
     if (!obj->activeInHierarchy() || obj->isDestroying()) return;
-    if (const UIPanel* p = obj->GetComponent<UIPanel>(); p && p->enabled()) {
-      alpha *= p->alpha;
-      tint = tint * p->color;
-      panelDepth = p->depth;
+    UIParts parts = UIParts::Of(*obj);
+    if (parts.root && !rootFrame) return;  // a canvas of its own
+    Widget* w = parts.widget;
+    if (w && prepare && w->enabled() && !rootFrame) w->Prepare(*prepare, SizeIn(*w, parentContent));
+    UIFrame frame = rootFrame ? *rootFrame : ChildFrame(parentContent, t, parts);
+    if (parts.panel) {
+      alpha *= parts.panel->alpha;
+      tint = tint * parts.panel->color;
+      panelDepth = parts.panel->depth;
     }
-    Widget* w = obj->GetComponent<Widget>();
     if (w) alpha *= w->alpha;
     Rect rect = frame.CanvasRect();
     if (w && w->enabled()) {
@@ -59,27 +65,19 @@ struct Walk {
       s.order = order++;
       out.push_back(s);
     }
-    UIFrame content = frame;
-    if (const UIScrollView* sv = obj->GetComponent<UIScrollView>(); sv && sv->enabled()) {
-      content.origin = frame.ToCanvas(sv->offset());
-      if (w) {
-        clip = clipped ? Intersect(clip, rect) : rect;
-        clipped = true;
-      }
+    UIFrame content = ContentFrame(frame, parts);
+    if (parts.scroll && w) {
+      clip = clipped ? Intersect(clip, rect) : rect;
+      clipped = true;
     }
-    for (const Transform* c : t.children()) {
-      if (c->gameObject()->GetComponent<UIRoot>()) continue;  // a canvas of its own
-      Visit(*c, ChildFrame(content, *c), alpha, tint, panelDepth, clipped, clip);
-    }
+    for (const Transform* c : t.children()) Visit(*c, content, nullptr, alpha, tint, panelDepth, clipped, clip);
   }
 };
 
 bool UsableRoot(const UIRoot* r) { return r && r->isActiveAndEnabled() && !r->gameObject()->isDestroying(); }
 
 std::vector<UIRoot*> RootsInOrder(Scene& scene) {
-  std::vector<UIRoot*> roots;
-  for (UIRoot* r : scene.FindObjectsOfType<UIRoot>())
-    if (UsableRoot(r)) roots.push_back(r);
+  std::vector<UIRoot*> roots = UIRoot::Live(scene);
   std::stable_sort(roots.begin(), roots.end(), [](UIRoot* a, UIRoot* b) { return a->sortingOrder < b->sortingOrder; });
   return roots;
 }
@@ -142,11 +140,14 @@ UIScrollView* ScrollViewOf(Widget* w) {
 
 }  // namespace
 
-std::vector<UIEntry> LayoutCanvas(UIRoot& root) {
+namespace {
+
+std::vector<UIEntry> Layout(UIRoot& root, const Draw2D* prepare) {
   std::vector<Sortable> all;
   if (UsableRoot(&root)) {
-    Walk walk{all};
-    walk.Visit(root.transform(), FrameOf(root.transform()), 1, Color::White(), 0, false, {});
+    Walk walk{all, prepare};
+    UIFrame frame = FrameOf(root.transform());
+    walk.Visit(root.transform(), frame, &frame, 1, Color::White(), 0, false, {});
   }
   std::stable_sort(all.begin(), all.end(), [](const Sortable& a, const Sortable& b) {
     if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
@@ -159,16 +160,18 @@ std::vector<UIEntry> LayoutCanvas(UIRoot& root) {
   return out;
 }
 
+}  // namespace
+
+std::vector<UIEntry> LayoutCanvas(UIRoot& root) { return Layout(root, nullptr); }
+
 void DrawUI(Scene& scene, Draw2D& draw) {
   Vec2 surface = draw.canvasSize();
   for (UIRoot* root : RootsInOrder(scene)) {
     if (surface.x > 0 && surface.y > 0) root->screenSize = surface;
-    for (Widget* w : root->gameObject()->GetComponentsInChildren<Widget>())
-      if (w->enabled()) w->Prepare(draw);
     bool pushed = false;
     Rect current;
     Rect screen{0, 0, root->screenSize.x, root->screenSize.y};
-    for (const UIEntry& e : LayoutCanvas(*root)) {
+    for (const UIEntry& e : Layout(*root, &draw)) {
       const Rect& r = e.draw.rect;
       if (r.w <= 0 || r.h <= 0 || !Overlaps(r, screen)) continue;
       if (e.clipped && !Overlaps(r, e.clip)) continue;
@@ -193,9 +196,7 @@ bool WantsPointer(const Widget& w) {
 }
 
 Widget* HitTest(Scene& scene, Vec2 p, UICamera** camera) {
-  std::vector<UICamera*> cams;
-  for (UICamera* c : scene.FindObjectsOfType<UICamera>())
-    if (c->enabled() && !c->gameObject()->isDestroying()) cams.push_back(c);
+  std::vector<UICamera*> cams = UICamera::Live(scene);
   std::stable_sort(cams.begin(), cams.end(), [](UICamera* a, UICamera* b) { return a->depth > b->depth; });
   for (UICamera* cam : cams) {
     std::vector<UIRoot*> roots;

@@ -26,13 +26,8 @@ UIFrame RootFrame(UIRoot* root) {
   return f;
 }
 
-UIRoot* RootOn(const GameObject* o) {
-  UIRoot* r = o->GetComponent<UIRoot>();
-  return r && r->enabled() ? r : nullptr;
-}
-
 // Size of a widget placed in a parent's content frame: stretched axes take the anchors' span.
-Vec2 SizeIn(const Widget& w, const UIFrame& p) {
+Vec2 SizeInFrame(const Widget& w, const UIFrame& p) {
   bool sx = w.anchorMin.x != w.anchorMax.x, sy = w.anchorMin.y != w.anchorMax.y;
   if (!sx && !sy) return {w.width, w.height};
   Vec2 span = p.rectMax - p.rectMin;
@@ -42,6 +37,8 @@ Vec2 SizeIn(const Widget& w, const UIFrame& p) {
 }
 
 float ZRotation(const Transform& t) {
+  const Quat& q = t.localRotation();
+  if (q.x == 0 && q.y == 0 && q.z == 0) return 0;  // the common case, without the trigonometry
   float z = t.localEulerAngles().z;  // 0..360
   return z > 180 ? z - 360 : z;
 }
@@ -61,18 +58,44 @@ Rect UIFrame::CanvasRect() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-UIFrame ChildFrame(const UIFrame& p, const Transform& child) {
-  const GameObject* obj = child.gameObject();
-  if (UIRoot* r = RootOn(obj)) return RootFrame(r);
+UIParts UIParts::Of(const GameObject& o) {
+  UIParts parts;
+  for (const auto& c : o.components()) {
+    auto* part = dynamic_cast<UIPart*>(c.get());
+    if (!part) continue;
+    switch (part->uiKind()) {
+      case UIPart::Kind::Widget:
+        if (!parts.widget) parts.widget = static_cast<Widget*>(part);
+        break;
+      case UIPart::Kind::Panel:
+        if (!parts.panel && part->enabled()) parts.panel = static_cast<UIPanel*>(part);
+        break;
+      case UIPart::Kind::ScrollView:
+        if (!parts.scroll && part->enabled()) parts.scroll = static_cast<UIScrollView*>(part);
+        break;
+      case UIPart::Kind::Root:
+        if (!parts.root && part->enabled()) parts.root = static_cast<UIRoot*>(part);
+        break;
+    }
+  }
+  return parts;
+}
+
+Vec2 SizeIn(const Widget& w, const UIFrame& parentContent) { return SizeInFrame(w, parentContent); }
+
+UIFrame ChildFrame(const UIFrame& p, const Transform& child) { return ChildFrame(p, child, UIParts::Of(*child.gameObject())); }
+
+UIFrame ChildFrame(const UIFrame& p, const Transform& child, const UIParts& parts) {
+  if (parts.root) return RootFrame(parts.root);
   Vec3 lp = child.localPosition();
   Vec3 ls = child.localScale();
   UIFrame f;
   f.root = p.root;
   f.scale = {p.scale.x * ls.x, p.scale.y * ls.y};
   f.rotation = p.rotation + ZRotation(child);
-  if (const Widget* w = obj->GetComponent<Widget>()) {
+  if (const Widget* w = parts.widget) {
     Vec2 span = p.rectMax - p.rectMin;
-    Vec2 size = SizeIn(*w, p);
+    Vec2 size = SizeInFrame(*w, p);
     Vec2 ref{p.rectMin.x + span.x * Lerp1(w->anchorMin.x, w->anchorMax.x, w->pivot.x),
              p.rectMin.y + span.y * Lerp1(w->anchorMin.y, w->anchorMax.y, w->pivot.y)};
     f.origin = p.ToCanvas({ref.x + lp.x, ref.y + lp.y});
@@ -87,16 +110,25 @@ UIFrame ChildFrame(const UIFrame& p, const Transform& child) {
   return f;
 }
 
-UIFrame FrameOf(const Transform& t) {
-  if (UIRoot* r = RootOn(t.gameObject())) return RootFrame(r);
-  if (!t.parent()) return ChildFrame(RootFrame(nullptr), t);
-  return ChildFrame(ContentFrameOf(*t.parent()), t);
+UIFrame ContentFrame(const UIFrame& own, const UIParts& parts) {
+  UIFrame f = own;
+  if (parts.scroll) f.origin = own.ToCanvas(parts.scroll->offset());
+  return f;
 }
 
+namespace {
+UIFrame FrameWith(const Transform& t, const UIParts& parts) {
+  if (parts.root) return RootFrame(parts.root);
+  if (!t.parent()) return ChildFrame(RootFrame(nullptr), t, parts);
+  return ChildFrame(ContentFrameOf(*t.parent()), t, parts);
+}
+}  // namespace
+
+UIFrame FrameOf(const Transform& t) { return FrameWith(t, UIParts::Of(*t.gameObject())); }
+
 UIFrame ContentFrameOf(const Transform& t) {
-  UIFrame f = FrameOf(t);
-  if (auto* sv = t.gameObject()->GetComponent<UIScrollView>(); sv && sv->enabled()) f.origin = f.ToCanvas(sv->offset());
-  return f;
+  UIParts parts = UIParts::Of(*t.gameObject());
+  return ContentFrame(FrameWith(t, parts), parts);
 }
 
 // --- Widget ------------------------------------------------------------------------------------------
@@ -114,7 +146,7 @@ void Widget::StretchToParent(float left, float bottom, float right, float top) {
 Vec2 Widget::localSize() const {
   if (anchorMin == anchorMax) return {width, height};
   const Transform* parent = transform().parent();
-  return SizeIn(*this, parent ? ContentFrameOf(*parent) : RootFrame(nullptr));
+  return SizeInFrame(*this, parent ? ContentFrameOf(*parent) : RootFrame(nullptr));
 }
 
 Rect Widget::worldRect() const { return FrameOf(transform()).CanvasRect(); }
@@ -129,10 +161,10 @@ UIRoot* Widget::root() const { return FrameOf(transform()).root; }
 float Widget::finalAlpha() const {
   float a = 1;
   for (const Transform* t = &transform(); t; t = t->parent()) {
-    const GameObject* o = t->gameObject();
-    if (const Widget* w = o->GetComponent<Widget>()) a *= w->alpha;
-    if (const UIPanel* p = o->GetComponent<UIPanel>(); p && p->enabled()) a *= p->alpha;
-    if (RootOn(o)) break;
+    UIParts parts = UIParts::Of(*t->gameObject());
+    if (parts.widget) a *= parts.widget->alpha;
+    if (parts.panel) a *= parts.panel->alpha;
+    if (parts.root) break;
   }
   return a;
 }
@@ -140,9 +172,9 @@ float Widget::finalAlpha() const {
 Color Widget::finalColor() const {
   Color c = color * stateTint;
   for (const Transform* t = &transform(); t; t = t->parent()) {
-    const GameObject* o = t->gameObject();
-    if (const UIPanel* p = o->GetComponent<UIPanel>(); p && p->enabled()) c = c * p->color;
-    if (RootOn(o)) break;
+    UIParts parts = UIParts::Of(*t->gameObject());
+    if (parts.panel) c = c * parts.panel->color;
+    if (parts.root) break;
   }
   c.a *= finalAlpha();
   return c;

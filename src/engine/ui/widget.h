@@ -47,12 +47,38 @@ struct UIFrame {
   Rect CanvasRect() const;  // rectMin..rectMax on the canvas
 };
 
+class Widget;
+class UIPanel;
+class UIScrollView;
+
+// Base of the UI components the canvas walk looks for, so it can tell them apart with one cast.
+class UIPart : public Component {
+ public:
+  enum class Kind { Widget, Panel, ScrollView, Root };
+  virtual Kind uiKind() const = 0;
+};
+
+// The UI components of one object, found in one pass over its components (panel, scroll view and
+// root only when enabled).
+struct UIParts {
+  Widget* widget = nullptr;
+  UIPanel* panel = nullptr;
+  UIScrollView* scroll = nullptr;
+  UIRoot* root = nullptr;
+  static UIParts Of(const GameObject& o);
+};
+
 // The local space of an object (its own rectangle), and the one its children are placed in (a
 // scroll view shifts its content).
 UIFrame FrameOf(const Transform& t);
 UIFrame ContentFrameOf(const Transform& t);
-// The frame of `child`, given the content frame of its parent.
+// The frame of `child`, given the content frame of its parent (and the child's parts, if known).
 UIFrame ChildFrame(const UIFrame& parentContent, const Transform& child);
+UIFrame ChildFrame(const UIFrame& parentContent, const Transform& child, const UIParts& parts);
+// The content frame of an object from its own frame.
+UIFrame ContentFrame(const UIFrame& own, const UIParts& parts);
+// The size of a widget placed in a parent's content frame (stretched axes span the anchors).
+Vec2 SizeIn(const Widget& w, const UIFrame& parentContent);
 
 struct PointerEvent {
   int pointerId = -1;       // Input::kMouse or a finger id
@@ -82,8 +108,10 @@ struct WidgetDraw {
   Vec2 scale{1, 1};   // canvas pixels per unit (text sizes)
 };
 
-class Widget : public Component {
+class Widget : public UIPart {
  public:
+  Kind uiKind() const final { return Kind::Widget; }
+
   float width = 100, height = 100;
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -117,9 +145,9 @@ class Widget : public Component {
   bool ScreenToLocal(Vec2 canvasPoint, Vec2* local, const UICamera* camera = nullptr) const;
   Vec2 LocalToScreen(Vec2 local) const;
 
-  // Called on active widgets of a canvas before it is laid out for drawing (text measuring, sizes
-  // taken from sprites).
-  virtual void Prepare(const Draw2D&) {}
+  // Called on active widgets of a canvas before they are laid out for drawing (text measuring,
+  // sizes taken from sprites); `box` is the size the widget has now (localSize()).
+  virtual void Prepare(const Draw2D&, Vec2 box) {}
   // A plain widget is an invisible rectangle (a container, a touch area).
   virtual void Draw(Draw2D&, const WidgetDraw&) {}
 };
