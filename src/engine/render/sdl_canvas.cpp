@@ -34,7 +34,11 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Vec2 canvasSize)
     : renderer_(renderer), canvasSize_(canvasSize), atlas_(SpriteAtlas::Default()) {
   placement_.outputW = static_cast<int>(canvasSize.x);
   placement_.outputH = static_cast<int>(canvasSize.y);
-  if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (renderer_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    softwareRects_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
+  }
 }
 
 SdlCanvas::~SdlCanvas() { ReleaseTextures(); }
@@ -107,6 +111,19 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     tex = AtlasTexture();
     if (!tex) return;
   }
+  if (softwareRects_) {
+    // The software renderer fills rectangles far faster than it rasterises triangles: axis-aligned
+    // quads of one colour go that way, the rest stay triangles.
+    scratchI_.clear();
+    for (size_t q = 0; q + 6 <= indices.size(); q += 6) {
+      if (!DrawQuadAsRect(vertices, indices.subspan(q, 6), info, tex))
+        scratchI_.insert(scratchI_.end(), indices.begin() + q, indices.begin() + q + 6);
+    }
+    for (size_t q = indices.size() / 6 * 6; q < indices.size(); ++q) scratchI_.push_back(indices[q]);
+    if (scratchI_.empty()) return;
+    remaining_ = scratchI_;
+    indices = remaining_;
+  }
   scratchV_.resize(vertices.size());
   float aw = static_cast<float>(atlas_.width()), ah = static_cast<float>(atlas_.height());
   for (size_t i = 0; i < vertices.size(); ++i) {
@@ -125,6 +142,44 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     if (i >= 0 && i < static_cast<int>(vertices.size())) scratchI_.push_back(i);
   scratchI_.resize(scratchI_.size() / 3 * 3);
   Submit(scratchV_, scratchI_, tex);
+}
+
+bool SdlCanvas::DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int> idx, const SpriteInfo* info,
+                               SDL_Texture* tex) {
+  // Only the two-triangle layout our quads use: (b, b+1, b+2), (b, b+2, b+3), corners clockwise from
+  // the top left.
+  int b = idx[0];
+  if (b < 0 || b + 3 >= static_cast<int>(v.size()) || idx[1] != b + 1 || idx[2] != b + 2 || idx[3] != b ||
+      idx[4] != b + 2 || idx[5] != b + 3)
+    return false;
+  const Vertex2D &a = v[b], &p1 = v[b + 1], &c = v[b + 2], &d = v[b + 3];
+  auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+  if (!same(a.pos.y, p1.pos.y) || !same(p1.pos.x, c.pos.x) || !same(c.pos.y, d.pos.y) || !same(d.pos.x, a.pos.x))
+    return false;
+  if (!(a.pos.x < c.pos.x && a.pos.y < c.pos.y)) return false;
+  if (!(a.color == p1.color && a.color == c.color && a.color == d.color)) return false;
+  Vec2 o0 = ToOutput(a.pos), o1 = ToOutput(c.pos);
+  SDL_FRect dst{o0.x, o0.y, o1.x - o0.x, o1.y - o0.y};
+  SDL_Color col = ToSdl(a.color);
+  if (!tex) {
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  if (!same(a.uv.y, p1.uv.y) || !same(p1.uv.x, c.uv.x) || !same(c.uv.y, d.uv.y) || !same(d.uv.x, a.uv.x) ||
+      !(a.uv.x < c.uv.x && a.uv.y < c.uv.y))
+    return false;
+  SDL_Rect src{static_cast<int>(std::lround(info->x + a.uv.x * info->w)), static_cast<int>(std::lround(info->y + a.uv.y * info->h)),
+               0, 0};
+  src.w = static_cast<int>(std::lround(info->x + c.uv.x * info->w)) - src.x;
+  src.h = static_cast<int>(std::lround(info->y + c.uv.y * info->h)) - src.y;
+  if (src.w <= 0 || src.h <= 0) return true;
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  return true;
 }
 
 void SdlCanvas::FillRect(const Rect& r, const Color& c) {

@@ -19,6 +19,7 @@ struct SDL_Surface;
 namespace engine {
 
 class SpriteAtlas;
+struct SpriteInfo;
 
 // Where the canvas lands on the output: offset and scale in output pixels.
 struct CanvasPlacement {
@@ -79,6 +80,7 @@ class SdlCanvas : public Canvas {
   CachedRun* Run(const TextSegment& seg, bool cjk, int pixelHeight);
   SDL_Texture* AtlasTexture();
   void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex);
+  bool DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int> idx, const SpriteInfo* info, SDL_Texture* tex);
   void ApplyClip();
   Vec2 ToOutput(Vec2 p) const { return {placement_.x + p.x * placement_.scale, placement_.y + p.y * placement_.scale}; }
 
@@ -91,6 +93,8 @@ class SdlCanvas : public Canvas {
   std::vector<Rect> clips_;
   std::vector<SDL_Vertex> scratchV_;
   std::vector<int> scratchI_;
+  std::vector<int> remaining_;
+  bool softwareRects_ = false;
   std::vector<Vertex2D> quadV_;
   std::vector<int> quadI_;
   mutable std::unordered_map<std::string, CachedLayout> layouts_;
