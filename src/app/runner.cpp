@@ -10,8 +10,10 @@
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/input/scripted_input.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "engine/ui/ui_components.h"
 #include "engine/window/frame.h"
 #include "engine/window/offscreen_system.h"
 #include "engine/window/window.h"
@@ -28,6 +30,7 @@ void RegisterComponentTypes() {
   if (done) return;
   done = true;
   engine::RegisterPhysicsComponents();
+  engine::RegisterUIComponents();
   RegisterScenes();
   RegisterDemoScene();
 }
@@ -38,6 +41,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::EngineConfig config;
   config.seed = options.seed;
   engine::Engine eng(config);
+
+  // A bad script is a bad command line: say so before the store is touched.
+  if (!options.inputFile.empty()) {
+    std::string inputError;
+    if (!engine::ScriptedInput::Attach(eng, options.inputFile, &inputError)) {
+      err << "stickbrawl: " << inputError << "\n";
+      return kExitUsage;
+    }
+  }
 
   std::string prefsPath = options.prefsFile.empty() ? engine::DefaultPrefsPath() : options.prefsFile;
   std::string prefsError;

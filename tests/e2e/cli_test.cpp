@@ -15,7 +15,11 @@ namespace {
 TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
   std::string dir = e2e::TempDir("badflags");
   std::string prefs = dir + "/prefs.db";
+  std::string badScript = dir + "/bad-input.txt";
+  std::ofstream(badScript) << "10 down 960 540\n5 up 960 540\n";  // frames out of order
   const std::vector<std::vector<std::string>> cases = {
+      {"--headless", "--input", badScript},
+      {"--headless", "--input", dir + "/no-such-script.txt"},
       {"--bogus"},
       {"--headless", "--frames"},
       {"--headless", "--frames", "abc"},
