@@ -81,6 +81,7 @@ void SdlCanvas::BeginFrame(const Color& background) {
   SDL_FRect full{placement_.x, placement_.y, canvasSize_.x * placement_.scale, canvasSize_.y * placement_.scale};
   SDL_RenderFillRectF(renderer_, &full);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  ApplyClip();
   if (Fonts::Get().generation() != fontGeneration_) {
     fontGeneration_ = Fonts::Get().generation();
     for (auto& [k, r] : runs_)
@@ -307,17 +308,18 @@ SdlCanvas::CachedRun* SdlCanvas::Run(const TextSegment& seg, bool cjk, int pixel
   auto it = runs_.find(key);
   if (it == runs_.end()) {
     CachedRun run;
-    TTF_Font* font = Fonts::Get().Font(cjk, pixelHeight);
-    if (font) {
-      // White, tinted when drawn: one texture serves every colour.
-      SDL_Surface* s = TTF_RenderUTF8_Blended(font, seg.text.c_str(), SDL_Color{255, 255, 255, 255});
-      if (s) {
-        run.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        run.w = s->w;
-        run.h = s->h;
-        SDL_FreeSurface(s);
-        if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
-        ++rasterised_;
+    if (TTF_Font* font = Fonts::Get().Font(cjk, pixelHeight)) {
+      run.w = static_cast<int>(MeasureRun(font, seg.text));
+      // White, tinted when drawn: one texture serves every colour. Blanks need only their width.
+      if (seg.text.find_first_not_of(" \t") != std::string::npos) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, seg.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+          run.texture = SDL_CreateTextureFromSurface(renderer_, s);
+          run.w = s->w;
+          run.h = s->h;
+          SDL_FreeSurface(s);
+          if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+          ++rasterised_;
+        }
       }
     }
     it = runs_.emplace(std::move(key), run).first;
@@ -333,18 +335,21 @@ void SdlCanvas::DrawText(std::string_view text, const Rect& r, const TextStyle& 
   int rasterHeight = std::max(1, static_cast<int>(std::lround(layout.pixelHeight * scale)));
   for (const TextLine& line : layout.lines) {
     Vec2 origin = LineOrigin(layout, line, r, style);
+    // Runs follow one another by their widths at the output's size, which hinting makes a little
+    // different from the layout's widths scaled.
+    Vec2 pen = ToOutput({origin.x, origin.y + style.size * 0.5f});
+    pen.x = std::round(pen.x);
     for (const TextSegment& seg : line.segments) {
-      if (seg.color.a <= 0 || seg.text.find_first_not_of(" \t") == std::string::npos) continue;
       CachedRun* run = Run(seg, layout.cjk, rasterHeight);
-      if (!run->texture) continue;
-      // The run's box is one line high; the glyph image is centred on it.
-      Vec2 p = ToOutput({origin.x + seg.x, origin.y + style.size * 0.5f});
-      SDL_FRect dst{std::round(p.x), std::round(p.y - run->h * 0.5f), static_cast<float>(run->w),
-                    static_cast<float>(run->h)};
-      SDL_Color c = ToSdl(seg.color);
-      SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(run->texture, c.a);
-      SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+      if (run->texture && seg.color.a > 0) {
+        // The run's box is one line high; the glyph image is centred on it.
+        SDL_FRect dst{pen.x, std::round(pen.y - run->h * 0.5f), static_cast<float>(run->w), static_cast<float>(run->h)};
+        SDL_Color c = ToSdl(seg.color);
+        SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(run->texture, c.a);
+        SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+      }
+      pen.x += run->w;
     }
   }
 }
@@ -386,11 +391,9 @@ void SdlCanvas::PopClip() {
 }
 
 void SdlCanvas::ApplyClip() {
-  if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
-  }
-  const Rect& c = clips_.back();
+  // Nothing is drawn outside the canvas: not on the letterbox bars either.
+  Rect c{0, 0, canvasSize_.x, canvasSize_.y};
+  if (!clips_.empty()) c = clips_.back();
   Vec2 a = ToOutput({c.x, c.y}), b = ToOutput({c.x + c.w, c.y + c.h});
   SDL_Rect rect{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), 0, 0};
   rect.w = std::max(0, static_cast<int>(std::ceil(b.x)) - rect.x);
