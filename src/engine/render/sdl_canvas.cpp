@@ -30,6 +30,20 @@ struct Quad {
 
 }  // namespace
 
+CanvasPlacement FitCanvas(int outputW, int outputH, Vec2 canvas) {
+  CanvasPlacement p;
+  p.outputW = outputW;
+  p.outputH = outputH;
+  if (outputW <= 0 || outputH <= 0 || canvas.x <= 0 || canvas.y <= 0) {
+    p.scale = 1;
+    return p;
+  }
+  p.scale = std::min(outputW / canvas.x, outputH / canvas.y);
+  p.x = (outputW - canvas.x * p.scale) * 0.5f;
+  p.y = (outputH - canvas.y * p.scale) * 0.5f;
+  return p;
+}
+
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Vec2 canvasSize)
     : renderer_(renderer), canvasSize_(canvasSize), atlas_(SpriteAtlas::Default()) {
   placement_.outputW = static_cast<int>(canvasSize.x);
@@ -422,7 +436,7 @@ bool SdlCanvas::SaveScreenshot(const std::string& path) {
 
 // ---- off-screen
 
-std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height) {
+std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, Vec2 canvas) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
   if (!r) {
@@ -430,8 +444,10 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height) 
     if (s) SDL_FreeSurface(s);
     return nullptr;
   }
-  return std::unique_ptr<OffscreenCanvas>(
-      new OffscreenCanvas(r, s, {static_cast<float>(width), static_cast<float>(height)}));
+  if (canvas.x <= 0 || canvas.y <= 0) canvas = {static_cast<float>(width), static_cast<float>(height)};
+  auto c = std::unique_ptr<OffscreenCanvas>(new OffscreenCanvas(r, s, canvas));
+  c->SetPlacement(FitCanvas(width, height, canvas));
+  return c;
 }
 
 OffscreenCanvas::OffscreenCanvas(SDL_Renderer* r, SDL_Surface* s, Vec2 size) : SdlCanvas(r, size), surface_(s) {}

@@ -28,6 +28,10 @@ struct CanvasPlacement {
   int outputW = 0, outputH = 0;
 };
 
+// The canvas's place in an output of outputW × outputH pixels: as large as fits, centred, with bars
+// where the shapes differ.
+CanvasPlacement FitCanvas(int outputW, int outputH, Vec2 canvas = {1920, 1080});
+
 class SdlCanvas : public Canvas {
  public:
   // The renderer stays the caller's.
@@ -109,8 +113,10 @@ class SdlCanvas : public Canvas {
 // run, so tests can check them and headless runs can write screenshots.
 class OffscreenCanvas : public SdlCanvas {
  public:
-  // Null (and an error line) when SDL cannot make it.
-  static std::unique_ptr<OffscreenCanvas> Create(int width = 1920, int height = 1080);
+  // An output of width × height pixels holding a canvas of `canvas` logical pixels (the output's
+  // own size when left out), letterboxed if the shapes differ. Null (and an error line) when SDL
+  // cannot make it.
+  static std::unique_ptr<OffscreenCanvas> Create(int width = 1920, int height = 1080, Vec2 canvas = {});
   ~OffscreenCanvas() override;
   // RGBA of one pixel of the current frame, in canvas pixels.
   Color PixelAt(int x, int y) const;

@@ -6,8 +6,7 @@
 
 namespace engine {
 
-// The canvas's place in an output of outputW × outputH pixels.
-CanvasPlacement FitCanvas(int outputW, int outputH, Vec2 canvas = {1920, 1080});
+// FitCanvas (sdl_canvas.h) places the canvas in an output.
 
 // A point in window coordinates (what mouse events carry) to canvas pixels. Points over the bars land
 // outside 0..canvas.

@@ -198,4 +198,21 @@ TEST_F(Screenshot, SpriteFillsAndNineSlices) {
   }
 }
 
+TEST(LetterboxedCanvas, DrawsScaledIntoItsPlaceAndNeverOnTheBars) {
+  // An output wider than 16:9: the canvas is scaled to its height and centred between two bars.
+  auto c = OffscreenCanvas::Create(1000, 400, {1920, 1080});
+  ASSERT_TRUE(c);
+  EXPECT_NEAR(c->pixelScale(), 400 / 1080.0f, 1e-6);
+  c->BeginFrame(kBackground);
+  c->FillRect({-500, -500, 3000, 3000}, Color::Red());  // far past every edge of the canvas
+  c->FillRect({960 - 100, 540 - 100, 200, 200}, Color::Blue());
+  float x0 = (1000 - 1920 * 400 / 1080.0f) / 2;
+  EXPECT_TRUE(Near(c->PixelAt(static_cast<int>(x0) - 5, 200), Color::Black())) << "left bar";
+  EXPECT_TRUE(Near(c->PixelAt(1000 - static_cast<int>(x0) + 5, 200), Color::Black())) << "right bar";
+  EXPECT_TRUE(Near(c->PixelAt(static_cast<int>(x0) + 5, 200), Color::Red()));
+  EXPECT_TRUE(Near(c->PixelAt(500, 200), Color::Blue())) << "the canvas middle is the output middle";
+  EXPECT_TRUE(Near(c->PixelAt(500, 200 + 30), Color::Blue()));
+  EXPECT_TRUE(Near(c->PixelAt(500, 200 + 45), Color::Red())) << "100 canvas pixels are 37 output pixels";
+}
+
 }  // namespace
