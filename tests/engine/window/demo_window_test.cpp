@@ -206,4 +206,50 @@ TEST(DemoWindow, ClickingTheButtonSlidesThePanelIn) {
   if (!HasFailure()) fs::remove_all(dir);
 }
 
+// Runs the program to its end; its exit status, or -1.
+int RunToEnd(const std::vector<std::string>& args, const std::string& log) {
+  pid_t pid = Spawn(args, {"SDL_AUDIODRIVER=dummy"}, log);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::string out;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buf[65536];
+    while (size_t n = std::fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+TEST(DemoHeadless, ScreenshotsOfOneSeedAreByteIdentical) {
+  if (!fs::exists(STICKBRAWL_BINARY)) GTEST_SKIP() << "build the stickbrawl program first: " << STICKBRAWL_BINARY;
+  fs::path dir = fs::path(STICKBRAWL_TEST_TMP) / "demo_headless";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string log = (dir / "log.txt").string();
+  auto shoot = [&](const std::string& name, const std::string& seed) {
+    // No --frames: the run ends once its picture is taken.
+    return RunToEnd({STICKBRAWL_BINARY, "--headless", "--demo", "--seed", seed, "--screenshot", (dir / name).string(),
+                     "--at-frame", "150", "--prefs", (dir / "prefs.db").string()},
+                    log);
+  };
+  ASSERT_EQ(shoot("a.png", "5"), 0) << ReadFile(log);
+  ASSERT_EQ(shoot("b.png", "5"), 0) << ReadFile(log);
+  ASSERT_EQ(shoot("c.png", "6"), 0) << ReadFile(log);
+  std::string a = ReadFile(dir / "a.png");
+  ASSERT_GT(a.size(), 10000u);
+  EXPECT_EQ(a, ReadFile(dir / "b.png")) << "falling bodies, particles and text, the same on every run";
+  EXPECT_NE(a, ReadFile(dir / "c.png")) << "another seed drops other bodies";
+  // The canvas at full size; the button where the window test clicks it.
+  auto button = PixelOf((dir / "a.png").string(), static_cast<int>(app::kDemoButtonX) - 150, static_cast<int>(app::kDemoButtonY));
+  EXPECT_TRUE(Near(button, 250, 158, 56, 12)) << (button ? button->r : -1) << "," << (button ? button->g : -1) << ","
+                                              << (button ? button->b : -1);
+  EXPECT_FALSE(PixelOf((dir / "a.png").string(), 1920, 1080));
+  EXPECT_TRUE(PixelOf((dir / "a.png").string(), 1919, 1079));
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
 }  // namespace
