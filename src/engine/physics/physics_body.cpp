@@ -62,7 +62,8 @@ std::unique_ptr<BodyRecord> NewRecord(Transform* t, Rigidbody* rb) {
   auto r = std::make_unique<BodyRecord>();
   r->transform = t;
   r->rigidbody = rb;
-  btRigidBody::btRigidBodyConstructionInfo info(rb ? 1 : 0, nullptr, &EmptyShape(), btVector3(1, 1, 1));
+  btVector3 inertia = rb ? btVector3(1, 1, 1) : btVector3(0, 0, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(rb ? 1 : 0, nullptr, &EmptyShape(), inertia);
   r->body = std::make_unique<btRigidBody>(info);
   r->body->setUserPointer(r.get());
   // Forces must act at once: bodies never sleep. (Static pieces sleep, as Bullet wants them to.)

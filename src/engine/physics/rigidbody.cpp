@@ -42,7 +42,11 @@ void Rigidbody::ApplyDynamics() {
     b->setCollisionFlags(b->getCollisionFlags() &
                          ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
     b->setMotionState(nullptr);
-    b->setMassProps(mass_, ToBt(r.unitInertia * mass_));
+    // A single shape computes its own (the same numbers a direct Bullet user gets); a compound's is
+    // summed per unit of mass when it is built.
+    btVector3 inertia = ToBt(r.unitInertia * mass_);
+    if (r.shape && !r.compound) r.shape->calculateLocalInertia(mass_, inertia);
+    b->setMassProps(mass_, inertia);
   }
   b->updateInertiaTensor();
   if (useGravity_) {
