@@ -140,26 +140,45 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoRestsAndWhoFallsThrough) {
 TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeTakeEffect) {
   struct Case {
     const char* how;
-    std::function<void(Engine&, GameObject*)> change;
+    int floorLayer, boxLayer;
+    std::function<void(Engine&, GameObject* floor, GameObject* box)> change;
   };
   const std::vector<Case> cases = {
-      {"box moves to a stickman layer", [](Engine&, GameObject* box) { box->SetLayer(9); }},
-      {"matrix row switched off", [](Engine& e, GameObject*) { e.physics().SetLayerCollision(4, 4, false); }},
+      {"box moves to the floor's stickman layer", 9, 4, [](Engine&, GameObject*, GameObject* b) { b->SetLayer(9); }},
+      {"floor moves to the box's stickman layer", 4, 10, [](Engine&, GameObject* f, GameObject*) { f->SetLayer(10); }},
+      {"matrix cell switched off", 4, 4, [](Engine& e, GameObject*, GameObject*) { e.physics().SetLayerCollision(4, 4, false); }},
+      {"body stops detecting collisions", 4, 4,
+       [](Engine&, GameObject*, GameObject* b) { b->GetComponent<Rigidbody>()->SetDetectCollisions(false); }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.how);
     Engine e;
-    int floorLayer = std::string(c.how).find("stickman") != std::string::npos ? 9 : 4;
-    MakeFloor(e, 0, floorLayer);
-    GameObject* box = MakeBox(e, "box", {0, 0.5f, 0}, {1, 1, 1}, 1, 4);
+    GameObject* floor = MakeFloor(e, 0, c.floorLayer);
+    GameObject* box = MakeBox(e, "box", {0, 0.5f, 0}, {1, 1, 1}, 1, c.boxLayer);
     auto* log = box->AddComponent<ContactLog>();
     Frames(e, 30);
     ASSERT_NEAR(box->transform().position().y, 0.5f, 0.03f);
-    c.change(e, box);
+    c.change(e, floor, box);
     Frames(e, 60);
     EXPECT_LT(box->transform().position().y, -1) << "stale pairs do not keep it up";
     EXPECT_EQ(log->Count('E'), 1);
   }
+}
+
+TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformWhenCodeMovesThem) {
+  GameObject* platform = MakeBox(eng, "platform", {0, 0, 0}, {2, 0.2f, 2}, 0);
+  GameObject* box = MakeBox(eng, "box", {0, 0.6f, 0}, {1, 1, 1}, 1);
+  Frames(eng, 30);
+  ASSERT_NEAR(box->transform().position().y, 0.6f, 0.03f);
+  platform->transform().SetPosition({10, 0, 0});
+  eng.StepFrame();
+  auto hit = world().Raycast({10, 5, 0}, Vec3::Down(), 10);
+  ASSERT_TRUE(hit) << "queries see it at its new place";
+  EXPECT_EQ(hit->gameObject.get(), platform);
+  EXPECT_NEAR(hit->point.y, 0.1f, 1e-3f);
+  EXPECT_FALSE(world().Raycast({0, 0.05f, 3}, {0, 0, -1}, 6)) << "and not at its old one";
+  Frames(eng, 60);
+  EXPECT_LT(box->transform().position().y, -1) << "and the box it held falls";
 }
 
 class Queries : public PhysicsTest {
