@@ -79,13 +79,24 @@ int g_videoUsers = 0;
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
+  // The caller who asks for the reason reports it; otherwise it goes to the log.
   auto fail = [&](const std::string& what) {
     std::string msg = what + ": " + SDL_GetError();
-    if (error) *error = msg;
-    Log::Error("window: " + msg);
+    if (error)
+      *error = msg;
+    else
+      Log::Error("window: " + msg);
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
+  // With no display SDL falls back to drivers that show nothing; a window nobody sees is no window,
+  // unless someone asked for that driver by name.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetError("SDL found only its %s video driver", driver.c_str());
+    return fail("no display to show a window on");
+  }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controller support is no error
   ++g_videoUsers;
   std::unique_ptr<Window> w(new Window());

@@ -29,7 +29,8 @@ struct WindowConfig {
 
 class Window {
  public:
-  // Null, with the reason in *error, when there is no display or SDL cannot make a window.
+  // Null when there is no display or SDL cannot make a window; the reason goes to *error if given,
+  // else to the log.
   static std::unique_ptr<Window> Open(const WindowConfig& config, std::string* error = nullptr);
   ~Window();
   Window(const Window&) = delete;
