@@ -3,6 +3,11 @@
 // point of view: `collider` is this side's, everything "other" is the far side's. Normals point from
 // the other collider towards this one (a foot standing on the ground gets normals pointing up; the
 // ground, for the same contact, gets them pointing down).
+//
+// Who hears it: every enabled component of the collider's object, and also of the body's object when
+// the collider sits on a child object of its Rigidbody. Begin comes in the first step a pair touches,
+// Stay in each later step, End in the first step it no longer does, or after one side was switched
+// off or destroyed (only the side that is still there hears that End).
 #include <span>
 
 #include "engine/core/math.h"

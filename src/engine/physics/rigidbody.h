@@ -71,6 +71,7 @@ class Rigidbody : public Component {
   // dynamic bodies; it may be switched at any time, contacts survive the switch.
   bool isKinematic() const { return kinematic_; }
   void SetIsKinematic(bool on);
+  // Off: touches nothing (ray casts and overlaps still find it).
   bool detectCollisions() const { return detectCollisions_; }
   void SetDetectCollisions(bool on);
   // Angular speed limit, applied before every step. 7 rad/s by default.
