@@ -81,3 +81,15 @@ TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, WindowedRunWithoutADisplaySaysSoInOneLine) {
+  std::string dir = e2e::TempDir("nodisplay");
+  auto r = RunProgram({"--frames", "3", "--prefs", dir + "/prefs.db"}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << "it tells the way out: " << r.err;
+}
+
+}  // namespace

@@ -88,6 +88,17 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
       Log::Error("window: " + msg);
     return nullptr;
   };
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a display SDL would probe every driver and print the probes' complaints; say it once.
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return fail("no display to show a window on");
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
   // With no display SDL falls back to drivers that show nothing; a window nobody sees is no window,
   // unless someone asked for that driver by name.
