@@ -27,7 +27,9 @@ TEST(SpriteAtlas, HasEverySpriteTheGameNamesWithItsPixelSizeAndAShape) {
       for (float v = 0.05f; v < 1; v += 0.1f) opaque += atlas.Sample(n, u, v).a > 0.5f;
     EXPECT_GT(opaque, 3) << n;
     bool full = std::string(n) == "white" || std::string(n) == "square";
-    if (!full) EXPECT_LT(atlas.Sample(n, 0, 0).a, 0.1f) << n;
+    if (!full) {
+      EXPECT_LT(atlas.Sample(n, 0, 0).a, 0.1f) << n;
+    }
   }
   EXPECT_EQ(atlas.Find("no such sprite"), nullptr);
 }
