@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 
 namespace app {
 
@@ -103,6 +104,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!o.screenshotFile.empty() && !atFrameGiven) {
     r.error = "--screenshot needs --at-frame N";
+    return r;
+  }
+  if (atFrameGiven && o.frames && o.screenshotFrame > *o.frames) {
+    r.error = "--at-frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +
+              std::to_string(*o.frames) + ")";
     return r;
   }
   return r;

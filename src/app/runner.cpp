@@ -62,9 +62,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   // Headless: no window and no sound; the frame is drawn off-screen only for a screenshot.
   engine::UseAtlasSpriteSizes();
   engine::WindowSystem* window = nullptr;
+  engine::OffscreenSystem* offscreen = nullptr;
   if (options.headless) {
-    if (!options.screenshotFile.empty())
-      if (auto* off = engine::OffscreenSystem::Install(eng)) off->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+    if (!options.screenshotFile.empty()) {
+      offscreen = engine::OffscreenSystem::Install(eng);
+      if (!offscreen) {
+        err << "stickbrawl: cannot draw off-screen for the screenshot " << options.screenshotFile << "\n";
+        return kExitFailed;
+      }
+      offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+    }
   } else {
     std::string windowError;
     window = engine::WindowSystem::Install(eng, {}, &windowError);
@@ -90,6 +97,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   report.frames = eng.time().frameCount();
   report.seconds = eng.time().time();
   if (options.report) out << report.ToJson().dump() << "\n";
+  // The run may end before the frame (a closed window), or the file may not be writable.
+  if (!options.screenshotFile.empty()) {
+    bool taken = window ? window->screenshotTaken() && !window->screenshotFailed()
+                        : offscreen->screenshotTaken() && !offscreen->screenshotFailed();
+    if (!taken) {
+      err << "stickbrawl: no screenshot written to " << options.screenshotFile << "\n";
+      return kExitFailed;
+    }
+  }
   return kExitOk;
 }
 

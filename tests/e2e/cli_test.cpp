@@ -31,6 +31,7 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--screenshot", "a.png"},
       {"--headless", "--at-frame", "3"},
       {"--headless", "--frames", "99999999999999999999999"},
+      {"--headless", "--frames", "5", "--screenshot", dir + "/late.png", "--at-frame", "30"},  // never reached
   };
   for (auto args : cases) {
     args.push_back("--prefs");
@@ -78,6 +79,29 @@ TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {
       ++moved;
   EXPECT_EQ(moved, 1) << "the unreadable file is kept, under another name";
   EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << "one clear line names the file: " << r.err;
+}
+
+// A screenshot asked for is a file on disk, or a failed run that says why in one line.
+TEST(CommandLine, HeadlessScreenshotIsWrittenOrTheRunFails) {
+  std::string dir = e2e::TempDir("screenshot");
+  struct Case {
+    std::string path;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {dir + "/shot.png", true},
+      {dir + "/no-such-folder/shot.png", false},
+  };
+  for (const Case& c : cases) {
+    auto r = RunProgram({"--headless", "--screenshot", c.path, "--at-frame", "2", "--prefs", dir + "/prefs.db"});
+    EXPECT_EQ(std::filesystem::exists(c.path), c.written) << c.path;
+    if (c.written) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+    } else {
+      EXPECT_NE(r.exitCode, 0) << "a screenshot that was not written is no success";
+      EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+    }
+  }
 }
 
 }  // namespace
