@@ -204,9 +204,16 @@ void Scene::DestroyNow(GameObject* root) {
     for (auto& c : o->components_) c->MarkDead();
     o->MarkDead();
   }
-  root->transform().DetachFromParent();
   std::unordered_set<GameObject*> set(doomed.begin(), doomed.end());
-  // Children are unlinked from each other before deletion so no destructor walks a freed parent.
+  // The callbacks may have hung new objects under a doomed one: they go too.
+  for (GameObject* o : doomed) {
+    auto kids = o->transform().children();
+    for (Transform* k : kids)
+      if (!set.count(k->gameObject())) DestroyNow(k->gameObject());
+  }
+  // Each leaves its parent (a doomed one may have been moved under a live one), so no destructor walks
+  // a freed parent and no live object keeps a freed child.
+  for (GameObject* o : doomed) o->transform().DetachFromParent();
   std::vector<std::unique_ptr<GameObject>> dead;
   std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
     if (!set.count(o.get())) return false;

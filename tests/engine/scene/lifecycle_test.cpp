@@ -1,6 +1,7 @@
 // Callback order, deferred and delayed destroy, dead handles, activation, scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,37 @@ TEST_F(Lifecycle, FindsComponentsOnSelfChildrenParentsAndScene) {
   EXPECT_EQ(eng.scene().FindObjectOfType<A>(), nullptr);
   EXPECT_EQ(eng.scene().FindObjectOfType<A>(true), a2);
   (void)a;
+}
+
+// Teardown callbacks that hang objects under a dying one, or move a dying one out, must leave no link
+// to a freed transform behind.
+TEST_F(Lifecycle, ObjectsMovedDuringDestroyCallbacksLeaveNoDanglingLinks) {
+  struct Hook : Component {
+    std::function<void(Hook&)> onDisabled, onDestroyed;
+    void OnDisabled() override {
+      if (onDisabled) onDisabled(*this);
+    }
+    void OnDestroyed() override {
+      if (onDestroyed) onDestroyed(*this);
+    }
+  };
+  GameObject* holder = eng.scene().CreateObject("holder");
+  GameObject* body = eng.scene().CreateObject("body");
+  GameObject* hand = eng.scene().CreateObject("hand", &body->transform());
+  Ref<GameObject> debris;
+  body->AddComponent<Hook>()->onDestroyed = [&](Hook& h) {
+    debris = h.scene().CreateObject("debris", &h.transform());
+  };
+  // A dying child moving itself under a live object still goes; the live object must not keep it.
+  hand->AddComponent<Hook>()->onDisabled = [&](Hook& h) { h.transform().SetParent(&holder->transform()); };
+  eng.StepFrame();
+  eng.scene().Destroy(body);
+  eng.StepFrame();
+
+  EXPECT_EQ(holder->transform().childCount(), 0);
+  EXPECT_FALSE(debris) << "an object made under a dying one goes with it";
+  EXPECT_EQ(eng.scene().objectCount(), 1u);
+  eng.StepFrame();
 }
 
 TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
