@@ -11,7 +11,7 @@ Curve::Curve(std::vector<Key> keys) : keys_(std::move(keys)) {
 
 float Curve::Evaluate(float t) const {
   if (keys_.empty()) return 0;
-  if (t <= keys_.front().time) return keys_.front().value;
+  if (!(t > keys_.front().time)) return keys_.front().value;  // NaN too: it would run past the end
   if (t >= keys_.back().time) return keys_.back().value;
   auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Key& k) { return v < k.time; });
   const Key& b = *it;

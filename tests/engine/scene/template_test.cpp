@@ -1,6 +1,8 @@
 // Templates: JSON data built into objects, wired, and copied at a position and rotation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/template.h"
@@ -104,7 +106,8 @@ TEST(CurveTest, EvaluatesLinearlyAndClamps) {
   struct Case {
     float t, v;
   };
-  for (Case k : std::vector<Case>{{-1, 6000}, {0, 6000}, {0.5f, 5250}, {1.6f, 3000}, {1.9f, 1500}, {9, 0}})
+  for (Case k : std::vector<Case>{{-1, 6000}, {0, 6000}, {0.5f, 5250}, {1.6f, 3000}, {1.9f, 1500}, {9, 0},
+                                  {std::nanf(""), 6000}})  // a 0/0 time reads as the start, not past the end
     EXPECT_NEAR(c.Evaluate(k.t), k.v, 1e-2) << k.t;
   for (const char* bad : {"{}", "[[1]]", "[[\"a\", 1]]", "[1, 2]"}) {
     Curve b;
