@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -150,7 +151,9 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error, std::string
 
 bool ScriptedInput::Load(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A folder opens here but reads as nothing, which would pass for an empty script.
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(path, ec)) {
     if (error) *error = path + ": cannot open the input script";
     return false;
   }

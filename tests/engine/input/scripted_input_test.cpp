@@ -119,8 +119,12 @@ TEST(ScriptedInputLoadTest, FromAFile) {
   EXPECT_FALSE(s.Load(bad.string(), &error));
   EXPECT_EQ(error, bad.string() + ":2: tap needs x and y");
 
-  EXPECT_FALSE(s.Load((dir / "no-such-script.txt").string(), &error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos);
+  // A folder opens as a stream on Linux but reads nothing: it is no script, not an empty one.
+  for (const std::filesystem::path& unreadable : {dir / "no-such-script.txt", dir}) {
+    EXPECT_FALSE(s.Load(unreadable.string(), &error)) << unreadable;
+    EXPECT_NE(error.find("cannot"), std::string::npos) << error;
+  }
+  EXPECT_EQ(s.events().size(), 4u) << "a failed load keeps the events held";
   Engine engine;
   EXPECT_EQ(ScriptedInput::Attach(engine, bad.string(), &error), nullptr);
   EXPECT_EQ(InputSystem::Find(engine), nullptr);  // nothing installed for a bad file
