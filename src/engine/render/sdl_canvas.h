@@ -118,7 +118,7 @@ class OffscreenCanvas : public SdlCanvas {
   // cannot make it.
   static std::unique_ptr<OffscreenCanvas> Create(int width = 1920, int height = 1080, Vec2 canvas = {});
   ~OffscreenCanvas() override;
-  // RGBA of one pixel of the current frame, in canvas pixels.
+  // RGBA of one pixel of the current frame, in output pixels (canvas pixels unless letterboxed).
   Color PixelAt(int x, int y) const;
   void EndFrame() override { TrimCaches(); }
 
