@@ -96,7 +96,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
   report.frames = eng.time().frameCount();
   report.seconds = eng.time().time();
-  if (options.report) out << report.ToJson().dump() << "\n";
+  if (options.report) out << report.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   // The run may end before the frame (a closed window), or the file may not be writable.
   if (!options.screenshotFile.empty()) {
     bool taken = window ? window->screenshotTaken() && !window->screenshotFailed()

@@ -41,8 +41,9 @@ void Engine::StepFrame() { StepFrame(config_.frameSeconds); }
 
 void Engine::StepFrame(float realSeconds) {
   int steps = time_.BeginFrame(realSeconds);
-  for (auto& s : systems_) s->BeforeFrame(*this);
   Scene& sc = *scene_;
+  sc.BeginFrame();
+  for (auto& s : systems_) s->BeforeFrame(*this);
   sc.RunStarts();
   for (int i = 0; i < steps; ++i) {
     time_.BeginPhysicsStep();

@@ -250,6 +250,7 @@ void Scene::EndFrame() {
     if (p.comp) DestroyNow(p.comp.get());
   }
   std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.obj && !p.comp; });
+  inFrame_ = false;
   if (!loadRequest_.empty()) {
     std::string name = std::exchange(loadRequest_, {});
     PerformLoad(name);
@@ -270,7 +271,10 @@ bool Scene::LoadSceneNow(const std::string& name) {
     Log::Error("no scene named \"" + name + "\"");
     return false;
   }
-  PerformLoad(name);
+  if (inFrame_)
+    loadRequest_ = name;
+  else
+    PerformLoad(name);
   return true;
 }
 

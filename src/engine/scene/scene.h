@@ -62,6 +62,8 @@ class Scene {
   static void RegisterBuilder(const std::string& name, Builder builder);
   static bool HasBuilder(const std::string& name);
   bool LoadScene(const std::string& name);
+  // At once outside a frame; inside one (from a callback) it waits for the frame's end like LoadScene,
+  // since the frame is still walking the objects a load would free.
   bool LoadSceneNow(const std::string& name);
 
   // Template copies build their objects inside a construction: OnCreate of the new components waits
@@ -70,6 +72,7 @@ class Scene {
   void EndConstruction();
 
   // Frame phases, called by the engine in this order.
+  void BeginFrame() { inFrame_ = true; }
   void RunStarts();
   void RunPhysicsStep();
   void RunFrame();
@@ -108,6 +111,7 @@ class Scene {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   int construction_ = 0;
+  bool inFrame_ = false;
   std::string loadRequest_;
 };
 

@@ -24,13 +24,16 @@ int Time::BeginFrame(float realSeconds) {
   accumulator_ += deltaTime_;
   if (fixedDeltaTime <= 0) return 0;
   // A tiny tolerance keeps 1/60 s frames at exactly one step despite rounding.
+  // The cap only guards against a broken step length: a frame never adds more than
+  // maximumDeltaTime, so the steps it owes always fit and physics time keeps up with game time.
+  const int cap = std::max(32, static_cast<int>(maximumDeltaTime / fixedDeltaTime) + 2);
   int steps = 0;
   const double eps = 1e-9;
-  while (accumulator_ + eps >= fixedDeltaTime && steps < 32) {
+  while (accumulator_ + eps >= fixedDeltaTime && steps < cap) {
     accumulator_ -= fixedDeltaTime;
     ++steps;
   }
-  if (steps == 32) accumulator_ = 0;
+  if (steps == cap) accumulator_ = 0;
   return steps;
 }
 

@@ -160,6 +160,32 @@ TEST_F(Lifecycle, SceneLoadKeepsMarkedObjects) {
   EXPECT_FALSE(eng.scene().LoadScene("no-such-scene"));
 }
 
+TEST_F(Lifecycle, ALoadAskedForInsideAFrameWaitsForItsEnd) {
+  // The frame is still walking the objects a load frees: the load must wait.
+  struct Loader : Component {
+    int framesSeen = 0;
+    void OnFrame() override {
+      if (++framesSeen == 2) scene().LoadSceneNow("loaded-from-frame");
+    }
+  };
+  struct After : Component {
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+  };
+  Scene::RegisterBuilder("loaded-from-frame", [](Scene& s) { s.CreateObject("fresh"); });
+  Ref<Loader> loader(eng.scene().CreateObject("loader")->AddComponent<Loader>());
+  Ref<After> after(eng.scene().CreateObject("after")->AddComponent<After>());
+  eng.StepFrame();
+  eng.StepFrame();
+  EXPECT_FALSE(loader);
+  EXPECT_FALSE(after);
+  EXPECT_NE(eng.scene().Find("fresh"), nullptr);
+  EXPECT_EQ(eng.scene().name(), "loaded-from-frame");
+  // Outside a frame it happens at once.
+  EXPECT_TRUE(eng.scene().LoadSceneNow("loaded-from-frame"));
+  EXPECT_EQ(eng.scene().FindGameObjectsWithTag("Untagged").size(), 1u);
+}
+
 TEST_F(Lifecycle, FindsComponentsOnSelfChildrenParentsAndScene) {
   struct A : Component {};
   struct B : Component {};

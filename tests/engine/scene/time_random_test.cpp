@@ -33,6 +33,21 @@ TEST(TimeTest, StepsPerFrameAndClocks) {
   }
 }
 
+TEST(TimeTest, PhysicsTimeKeepsUpWithGameTimeAfterALongFrame) {
+  struct Case {
+    float scale, step, frameSeconds;
+  };
+  // A long frame is cut to maximumDeltaTime of game time; the steps it owes must all run.
+  for (Case c : std::vector<Case>{{0.5f, 1.0f / 120, 1.0f}, {1, 1.0f / 120, 2.0f}, {1, 1.0f / 60, 0.9f}}) {
+    Engine e;
+    e.time().timeScale = c.scale;
+    e.time().fixedDeltaTime = c.step;
+    e.StepFrame(c.frameSeconds);
+    e.StepFrame();
+    EXPECT_NEAR(e.time().fixedTime(), e.time().time(), c.step + 1e-6) << c.scale << " " << c.step;
+  }
+}
+
 TEST(TimeTest, DeltaTimeInsideThePhysicsStepIsTheStepLength) {
   struct Probe : Component {
     float inStep = 0, inFrame = 0;
