@@ -72,6 +72,18 @@ struct BodyRecord {
   BodyRecord* parentRecord = nullptr;
   int depth = 0;
   KinematicMotion motion;
+  std::vector<BodyRecord*> ignoring;  // records this one ignores through IgnoreCollision
+
+  BodyRecord() = default;
+  BodyRecord(const BodyRecord&) = delete;
+  BodyRecord& operator=(const BodyRecord&) = delete;
+  // A freed body must not stay in a live one's ignore list (a new body could reuse its address).
+  ~BodyRecord() {
+    for (BodyRecord* o : ignoring) {
+      o->body->setIgnoreCollisionCheck(body.get(), false);
+      std::erase(o->ignoring, this);
+    }
+  }
 
   Collider* ColliderAt(int index) const {
     if (colliders.empty()) return nullptr;

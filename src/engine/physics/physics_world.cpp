@@ -182,8 +182,9 @@ void WorldImpl::SyncIn() {
       PlaceAtTransform(*r);
       world.updateSingleAabb(r->body.get());
     }
-    t->hasChanged = false;
   }
+  // Cleared only once all have moved: several static colliders may share one transform.
+  for (BodyRecord* r : statics) r->transform->hasChanged = false;
   if (orderDirty) SortBodies();
 }
 
@@ -526,7 +527,16 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (ignore == ignoredNow) return;
   ba->setIgnoreCollisionCheck(bb, ignore);
   bb->setIgnoreCollisionCheck(ba, ignore);
-  if (ignore) impl_->DropPair(ba, bb);
+  // Bullet keeps raw pointers in both: each record lets go of the other when it dies.
+  auto& la = ra->ignoring;
+  auto& lb = rb->ignoring;
+  la.erase(std::remove(la.begin(), la.end(), rb), la.end());
+  lb.erase(std::remove(lb.begin(), lb.end(), ra), lb.end());
+  if (ignore) {
+    la.push_back(rb);
+    lb.push_back(ra);
+    impl_->DropPair(ba, bb);
+  }
 }
 
 void PhysicsWorld::Step(float dt) {

@@ -161,14 +161,20 @@ Quat Rigidbody::rotation() const {
   return ToQuat(rec_->body->getWorldTransform().getRotation());
 }
 
+// Queries before the next step see the body at its new place too.
+void Rigidbody::PlaceNow() {
+  PlaceAtTransform(*rec_);
+  if (world_) world_->impl().world.updateSingleAabb(rec_->body.get());
+}
+
 void Rigidbody::SetPosition(const Vec3& p) {
   transform().SetPosition(p);
-  if (rec_ && rec_->inWorld && !kinematic_) PlaceAtTransform(*rec_);
+  if (rec_ && rec_->inWorld && !kinematic_) PlaceNow();
 }
 
 void Rigidbody::SetRotation(const Quat& q) {
   transform().SetRotation(q);
-  if (rec_ && rec_->inWorld && !kinematic_) PlaceAtTransform(*rec_);
+  if (rec_ && rec_->inWorld && !kinematic_) PlaceNow();
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {

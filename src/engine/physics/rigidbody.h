@@ -130,6 +130,7 @@ class Rigidbody : public Component {
   void AttachCollider(Collider* c);
   void DetachCollider(Collider* c);
   void CollidersChanged();
+  void PlaceNow();  // the Bullet body to the transform, broadphase box included
   void ApplyDynamics();  // mass, inertia, flags, gravity, factors, damping, CCD onto the Bullet body
 
   std::unique_ptr<physics_detail::BodyRecord> rec_;

@@ -167,6 +167,10 @@ TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeTakeEffect) {
 
 TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformWhenCodeMovesThem) {
   GameObject* platform = MakeBox(eng, "platform", {0, 0, 0}, {2, 0.2f, 2}, 0);
+  // A second static piece on the same object, under the first.
+  auto* post = platform->AddComponent<SphereCollider>();
+  post->SetRadius(0.3f);
+  post->SetCenter({0, -2, 0});
   GameObject* box = MakeBox(eng, "box", {0, 0.6f, 0}, {1, 1, 1}, 1);
   Frames(eng, 30);
   ASSERT_NEAR(box->transform().position().y, 0.6f, 0.03f);
@@ -177,6 +181,10 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformWhenCodeMovesThem) {
   EXPECT_EQ(hit->gameObject.get(), platform);
   EXPECT_NEAR(hit->point.y, 0.1f, 1e-3f);
   EXPECT_FALSE(world().Raycast({0, 0.05f, 3}, {0, 0, -1}, 6)) << "and not at its old one";
+  auto low = world().Raycast({10, -5, 0}, Vec3::Up(), 10);
+  ASSERT_TRUE(low) << "the other collider of the object came along";
+  EXPECT_EQ(low->collider.get(), post);
+  EXPECT_FALSE(world().Raycast({0, -5, 0}, Vec3::Up(), 4)) << "and left nothing behind";
   Frames(eng, 60);
   EXPECT_LT(box->transform().position().y, -1) << "and the box it held falls";
 }
@@ -229,6 +237,12 @@ TEST_F(Queries, RaycastFindsTheNearestColliderOnTheAskedLayers) {
   }
   EXPECT_FALSE(world().Raycast({0, 0, 0}, {0, 0, 0}, 100)) << "no direction";
   EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, -1)) << "negative length";
+  // A body placed through its Rigidbody is there for queries at once, before any step.
+  c->GetComponent<Rigidbody>()->SetPosition({6, 0, 5});
+  auto moved = world().Raycast({6, 5, 5}, Vec3::Down(), 10);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->gameObject.get(), c);
+  EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, 100, LayerBit(9))) << "nor at its old place";
 }
 
 TEST_F(Queries, OverlapSphereFindsEveryTouchingColliderOnTheAskedLayers) {
@@ -268,6 +282,13 @@ TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
   box->transform().SetPosition({0, 2, 0});
   Frames(eng, 60);
   EXPECT_NEAR(box->transform().position().y, 0.5f, 0.03f);
+  // Ignored until one side goes: a body made after it (maybe at the freed one's address) still lands.
+  world().IgnoreCollision(floor->GetComponent<Collider>(), box->GetComponent<Collider>());
+  eng.scene().Destroy(box);
+  eng.StepFrame();
+  GameObject* next = MakeBox(eng, "next", {0, 0.5f, 0}, {1, 1, 1}, 1);
+  Frames(eng, 60);
+  EXPECT_NEAR(next->transform().position().y, 0.5f, 0.03f);
 }
 
 }  // namespace
