@@ -170,13 +170,8 @@ void LoadJoint(GameObject& obj, const json& d, BuildContext& ctx) {
       ctx.Error(Where(obj, type) + "connectedBody must be a path");
     } else {
       Ref<ConfigurableJoint> ref(j);
-      std::string name = obj.name;
-      ctx.Later([ref, path, name, &ctx] {
-        Rigidbody* rb = ctx.Find<Rigidbody>(path);
-        if (!rb)
-          ctx.Error("ConfigurableJoint on \"" + name + "\": no Rigidbody at \"" + path + "\"");
-        else if (ref)
-          ref->SetConnectedBody(rb);
+      ctx.Link<Rigidbody>(path, "ConfigurableJoint on \"" + obj.name + "\": no Rigidbody", [ref](Rigidbody* rb) {
+        if (ref) ref->SetConnectedBody(rb);
       });
     }
   }

@@ -39,6 +39,17 @@ class BuildContext {
   }
   // Runs after the whole copy exists, in the order added, before any OnCreate.
   void Later(std::function<void()> fn) { later_.push_back(std::move(fn)); }
+  // Once the copy exists, finds the T at `path` and hands it to `assign`; when there is none, the
+  // error says `missing` followed by the path.
+  template <class T>
+  void Link(const std::string& path, std::string missing, std::function<void(T*)> assign) {
+    Later([this, path, missing = std::move(missing), assign = std::move(assign)] {
+      if (T* t = Find<T>(path))
+        assign(t);
+      else
+        Error(missing + " at \"" + path + "\"");
+    });
+  }
   void Error(std::string text) { errors_.push_back(std::move(text)); }
   const std::vector<std::string>& errors() const { return errors_; }
 

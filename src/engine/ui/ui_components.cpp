@@ -285,13 +285,8 @@ void RegisterUIComponents() {
     std::string target = r.String("target", "");
     if (r.Get("target") && !target.empty()) {
       Ref<UIButton> ref(b);
-      std::string name = obj.name;
-      ctx.Later([ref, target, name, &ctx] {
-        Widget* w = ctx.Find<Widget>(target);
-        if (!w)
-          ctx.Error("UIButton on \"" + name + "\": target: no widget at \"" + target + "\"");
-        else if (ref)
-          ref->tweenTarget = w;
+      ctx.Link<Widget>(target, "UIButton on \"" + obj.name + "\": target: no widget", [ref](Widget* w) {
+        if (ref) ref->tweenTarget = w;
       });
     }
     r.Enabled(*b);

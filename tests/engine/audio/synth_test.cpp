@@ -93,7 +93,7 @@ TEST(Synth, NotesAndLoops) {
   for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.01f) << c.note;
 
   // Six steps at 120 bpm, two a beat, round up to a whole bar of eight: 2 seconds exactly.
-  AudioClip loop = Sequence("m", 120, 2, {{Wave::Square, "C4 . E4 - G4 C5", 0.3f}});
+  AudioClip loop = Sequence("m", 120, 2, {{Wave::Square, "C4 . E4 - G4 C5", 0.3f, Envelope{}}});
   EXPECT_EQ(loop.samples.size(), static_cast<size_t>(2 * kAudioSampleRate));
   EXPECT_GT(loop.peak(), 0.2f);
   EXPECT_TRUE(Sequence("bad", 0, 2, {}).samples.empty());
