@@ -30,33 +30,27 @@ namespace {
 
 using nlohmann::json;
 
-std::string Where(const GameObject& obj, const char* type) {
-  return std::string(type) + " on \"" + obj.name + "\": ";
-}
-
 // A number that must be at least `min`; anything else is reported and the default kept.
-float Number(const json& d, const char* key, float def, float min, const GameObject& obj, const char* type,
-             BuildContext& ctx) {
-  auto it = d.find(key);
-  if (it == d.end()) return def;
-  if (!it->is_number()) {
-    ctx.Error(Where(obj, type) + key + " is not a number");
+float Number(const FieldReader& r, const char* key, float def, float min) {
+  const json* v = r.Get(key);
+  if (!v) return def;
+  if (!v->is_number()) {
+    r.Error(key, "is not a number");
     return def;
   }
-  float v = it->get<float>();
-  if (!(v >= min)) {
-    ctx.Error(Where(obj, type) + key + " is out of range");
+  float f = v->get<float>();
+  if (!(f >= min)) {
+    r.Error(key, "is out of range");
     return def;
   }
-  return v;
+  return f;
 }
 
-Vec3 NonNegative(const json& d, const char* key, const Vec3& def, const GameObject& obj, const char* type,
-                 BuildContext& ctx) {
+Vec3 NonNegative(const FieldReader& r, const json& d, const char* key, const Vec3& def) {
   if (!d.contains(key)) return def;
   Vec3 v = tj::Vector(d, key, Vec3(-1, -1, -1));
   if (v.x < 0 || v.y < 0 || v.z < 0) {
-    ctx.Error(Where(obj, type) + key + " needs three numbers >= 0");
+    r.Error(key, "needs three numbers >= 0");
     return def;
   }
   return v;
@@ -71,11 +65,11 @@ void ReadEnabled(Component& c, const json& d) {
   if (!tj::Bool(d, "enabled", true)) c.SetEnabled(false);
 }
 
-void ReadColliderCommon(Collider& c, GameObject& obj, const json& d, const char* type, BuildContext& ctx) {
+void ReadColliderCommon(Collider& c, const FieldReader& r, const json& d) {
   c.SetCenter(tj::Vector(d, "center", c.center()));
-  c.SetFriction(Number(d, "friction", c.friction(), 0, obj, type, ctx));
-  float r = Number(d, "bounciness", c.restitution(), 0, obj, type, ctx);
-  c.SetRestitution(Number(d, "restitution", r, 0, obj, type, ctx));
+  c.SetFriction(Number(r, "friction", c.friction(), 0));
+  float bounce = Number(r, "bounciness", c.restitution(), 0);
+  c.SetRestitution(Number(r, "restitution", bounce, 0));
   ReadEnabled(c, d);
 }
 
@@ -90,32 +84,32 @@ bool ParseMotion(const json& v, JointMotion& out) {
 }
 
 // Three motions, or keeps `m` and reports.
-void ReadMotions(const json& d, const char* key, JointMotion m[3], const GameObject& obj, BuildContext& ctx) {
+void ReadMotions(const FieldReader& r, const json& d, const char* key, JointMotion m[3]) {
   auto it = d.find(key);
   if (it == d.end()) return;
   JointMotion got[3];
   bool ok = it->is_array() && it->size() == 3;
   for (size_t i = 0; ok && i < 3; ++i) ok = ParseMotion((*it)[i], got[i]);
   if (!ok) {
-    ctx.Error(Where(obj, "ConfigurableJoint") + key + " needs three of \"locked\", \"limited\", \"free\"");
+    r.Error(key, "needs three of \"locked\", \"limited\", \"free\"");
     return;
   }
   for (int i = 0; i < 3; ++i) m[i] = got[i];
 }
 
 void LoadRigidbody(GameObject& obj, const json& d, BuildContext& ctx) {
-  const char* type = "Rigidbody";
+  FieldReader r(obj, "Rigidbody", d, ctx);
   auto* rb = obj.AddComponent<Rigidbody>();
   auto it = d.find("mass");
   if (it != d.end()) {
     if (it->is_number() && it->get<float>() > 0)
       rb->SetMass(it->get<float>());
     else
-      ctx.Error(Where(obj, type) + "mass must be a number above 0");
+      r.Error("mass", "must be a number above 0");
   }
-  rb->SetDrag(Number(d, "drag", rb->drag(), 0, obj, type, ctx));
-  rb->SetAngularDrag(Number(d, "angularDrag", rb->angularDrag(), 0, obj, type, ctx));
-  rb->SetMaxAngularVelocity(Number(d, "maxAngularVelocity", rb->maxAngularVelocity(), 0, obj, type, ctx));
+  rb->SetDrag(Number(r, "drag", rb->drag(), 0));
+  rb->SetAngularDrag(Number(r, "angularDrag", rb->angularDrag(), 0));
+  rb->SetMaxAngularVelocity(Number(r, "maxAngularVelocity", rb->maxAngularVelocity(), 0));
   rb->SetUseGravity(tj::Bool(d, "useGravity", rb->useGravity()));
   rb->SetIsKinematic(tj::Bool(d, "isKinematic", rb->isKinematic()));
   rb->SetDetectCollisions(tj::Bool(d, "detectCollisions", rb->detectCollisions()));
@@ -126,7 +120,7 @@ void LoadRigidbody(GameObject& obj, const json& d, BuildContext& ctx) {
     else if (mode == "discrete")
       rb->SetCollisionDetectionMode(CollisionDetectionMode::Discrete);
     else
-      ctx.Error(Where(obj, type) + "collisionDetection must be \"discrete\" or \"continuous\"");
+      r.Error("collisionDetection", "must be \"discrete\" or \"continuous\"");
   }
   using namespace RigidbodyConstraints;
   rb->SetConstraints(FreezeBits(d, "freezePosition", FreezePositionX, FreezePositionY, FreezePositionZ) |
@@ -137,29 +131,29 @@ void LoadRigidbody(GameObject& obj, const json& d, BuildContext& ctx) {
 }
 
 void LoadJoint(GameObject& obj, const json& d, BuildContext& ctx) {
-  const char* type = "ConfigurableJoint";
+  FieldReader r(obj, "ConfigurableJoint", d, ctx);
   auto* j = obj.AddComponent<ConfigurableJoint>();
   j->SetAnchor(tj::Vector(d, "anchor", j->anchor()));
   JointMotion lin[3] = {j->linearMotion(0), j->linearMotion(1), j->linearMotion(2)};
   JointMotion ang[3] = {j->angularMotion(0), j->angularMotion(1), j->angularMotion(2)};
-  ReadMotions(d, "linearMotion", lin, obj, ctx);
-  ReadMotions(d, "angularMotion", ang, obj, ctx);
+  ReadMotions(r, d, "linearMotion", lin);
+  ReadMotions(r, d, "angularMotion", ang);
   j->SetLinearMotion(lin[0], lin[1], lin[2]);
   j->SetAngularMotion(ang[0], ang[1], ang[2]);
-  j->SetLinearLimit(Number(d, "linearLimit", j->linearLimit(), 0, obj, type, ctx));
+  j->SetLinearLimit(Number(r, "linearLimit", j->linearLimit(), 0));
   j->SetAngularLimits(tj::Vector(d, "angularLowLimit", j->angularLowLimit()),
                       tj::Vector(d, "angularHighLimit", j->angularHighLimit()));
-  float erp = Number(d, "stopErp", j->stopErp(), 0, obj, type, ctx);
+  float erp = Number(r, "stopErp", j->stopErp(), 0);
   if (erp > 1) {
-    ctx.Error(Where(obj, type) + "stopErp is above 1");
+    r.Error("stopErp", "is above 1");
     erp = j->stopErp();
   }
   j->SetStopErp(erp);
   if (auto it = d.find("twistLimitSpring"); it != d.end()) {
     if (it->is_object())
-      j->SetTwistLimitSpring(Number(*it, "spring", 0, 0, obj, type, ctx), Number(*it, "damper", 0, 0, obj, type, ctx));
+      j->SetTwistLimitSpring(Number(r.Over(*it), "spring", 0, 0), Number(r.Over(*it), "damper", 0, 0));
     else
-      ctx.Error(Where(obj, type) + "twistLimitSpring needs {\"spring\", \"damper\"}");
+      r.Error("twistLimitSpring", "needs {\"spring\", \"damper\"}");
   }
   j->SetTwistFreeRange(tj::Float(d, "twistFreeLow", j->twistFreeLow()),
                        tj::Float(d, "twistFreeHigh", j->twistFreeHigh()));
@@ -167,7 +161,7 @@ void LoadJoint(GameObject& obj, const json& d, BuildContext& ctx) {
   if (d.contains("connectedBody")) {
     std::string path = tj::String(d, "connectedBody", "\x01");
     if (path == "\x01") {
-      ctx.Error(Where(obj, type) + "connectedBody must be a path");
+      r.Error("connectedBody", "must be a path");
     } else {
       Ref<ConfigurableJoint> ref(j);
       ctx.Link<Rigidbody>(path, "ConfigurableJoint on \"" + obj.name + "\": no Rigidbody", [ref](Rigidbody* rb) {
@@ -183,20 +177,22 @@ void LoadJoint(GameObject& obj, const json& d, BuildContext& ctx) {
 void RegisterPhysicsComponents() {
   ComponentRegistry::Register("Rigidbody", LoadRigidbody);
   ComponentRegistry::Register("BoxCollider", [](GameObject& obj, const json& d, BuildContext& ctx) {
+    FieldReader r(obj, "BoxCollider", d, ctx);
     auto* c = obj.AddComponent<BoxCollider>();
-    c->SetSize(NonNegative(d, "size", c->size(), obj, "BoxCollider", ctx));
-    ReadColliderCommon(*c, obj, d, "BoxCollider", ctx);
+    c->SetSize(NonNegative(r, d, "size", c->size()));
+    ReadColliderCommon(*c, r, d);
   });
   ComponentRegistry::Register("SphereCollider", [](GameObject& obj, const json& d, BuildContext& ctx) {
+    FieldReader r(obj, "SphereCollider", d, ctx);
     auto* c = obj.AddComponent<SphereCollider>();
-    c->SetRadius(Number(d, "radius", c->radius(), 0, obj, "SphereCollider", ctx));
-    ReadColliderCommon(*c, obj, d, "SphereCollider", ctx);
+    c->SetRadius(Number(r, "radius", c->radius(), 0));
+    ReadColliderCommon(*c, r, d);
   });
   ComponentRegistry::Register("CapsuleCollider", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    const char* type = "CapsuleCollider";
+    FieldReader r(obj, "CapsuleCollider", d, ctx);
     auto* c = obj.AddComponent<CapsuleCollider>();
-    c->SetRadius(Number(d, "radius", c->radius(), 0, obj, type, ctx));
-    c->SetHeight(Number(d, "height", c->height(), 0, obj, type, ctx));
+    c->SetRadius(Number(r, "radius", c->radius(), 0));
+    c->SetHeight(Number(r, "height", c->height(), 0));
     if (auto it = d.find("direction"); it != d.end()) {
       int axis = -1;
       if (it->is_number_integer()) axis = it->get<int>();
@@ -205,11 +201,11 @@ void RegisterPhysicsComponents() {
         axis = s == "x" ? 0 : s == "y" ? 1 : s == "z" ? 2 : -1;
       }
       if (axis < 0 || axis > 2)
-        ctx.Error(Where(obj, type) + "direction must be 0, 1, 2 or \"x\", \"y\", \"z\"");
+        r.Error("direction", "must be 0, 1, 2 or \"x\", \"y\", \"z\"");
       else
         c->SetDirection(axis);
     }
-    ReadColliderCommon(*c, obj, d, type, ctx);
+    ReadColliderCommon(*c, r, d);
   });
   ComponentRegistry::Register("ConfigurableJoint", LoadJoint);
   ComponentRegistry::Register("ConstantForce", [](GameObject& obj, const json& d, BuildContext&) {

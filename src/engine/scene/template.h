@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -122,5 +123,107 @@ Vec3 Vector(const nlohmann::json& j, const char* key, const Vec3& def);
 Color ColorValue(const nlohmann::json& j, const char* key, const Color& def);
 Curve CurveValue(const nlohmann::json& j, const char* key);
 }  // namespace tj
+
+// Reads one component's fields for a loader, reporting in the copy's errors what it cannot use
+// ("Type on \"object\": key what") and keeping the default then.
+class FieldReader {
+ public:
+  FieldReader(const GameObject& obj, const char* type, const nlohmann::json& d, BuildContext& ctx)
+      : obj_(obj), type_(type), d_(d), ctx_(ctx) {}
+
+  void Error(const std::string& key, const std::string& what) const {
+    ctx_.Error(std::string(type_) + " on \"" + obj_.name + "\": " + key + " " + what);
+  }
+  const nlohmann::json* Get(const char* key) const {
+    auto it = d_.find(key);
+    return it == d_.end() ? nullptr : &*it;
+  }
+  float Float(const char* key, float def) const {
+    const nlohmann::json* v = Get(key);
+    if (!v) return def;
+    if (!v->is_number()) {
+      Error(key, "is not a number");
+      return def;
+    }
+    return v->get<float>();
+  }
+  int Int(const char* key, int def) const {
+    const nlohmann::json* v = Get(key);
+    if (!v) return def;
+    if (!v->is_number_integer()) {
+      Error(key, "is not a whole number");
+      return def;
+    }
+    return v->get<int>();
+  }
+  bool Bool(const char* key, bool def) const {
+    const nlohmann::json* v = Get(key);
+    if (!v) return def;
+    if (!v->is_boolean()) {
+      Error(key, "is not true or false");
+      return def;
+    }
+    return v->get<bool>();
+  }
+  std::string String(const char* key, const std::string& def) const {
+    const nlohmann::json* v = Get(key);
+    if (!v) return def;
+    if (!v->is_string()) {
+      Error(key, "is not text");
+      return def;
+    }
+    return v->get<std::string>();
+  }
+  Vec2 Pair(const char* key, Vec2 def) const {
+    const nlohmann::json* v = Get(key);
+    if (!v) return def;
+    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
+      Error(key, "needs two numbers");
+      return def;
+    }
+    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+  }
+  Vec3 Triple(const char* key, Vec3 def) const {
+    if (!Get(key)) return def;
+    Vec3 bad{1e30f, 1e30f, 1e30f};
+    Vec3 v = tj::Vector(d_, key, bad);
+    if (v == bad) {
+      Error(key, "needs three numbers");
+      return def;
+    }
+    return v;
+  }
+  Color Colour(const char* key, Color def) const {
+    if (!Get(key)) return def;
+    Color bad{-1, -1, -1, -1};
+    Color c = tj::ColorValue(d_, key, bad);
+    if (c == bad) {
+      Error(key, "is not a colour ([r, g, b(, a)] or \"#RRGGBB(AA)\")");
+      return def;
+    }
+    return c;
+  }
+  template <class E>
+  E Choice(const char* key, E def, const std::vector<std::pair<const char*, E>>& names) const {
+    const nlohmann::json* v = Get(key);
+    if (!v) return def;
+    if (v->is_string())
+      for (auto& [name, value] : names)
+        if (v->get<std::string>() == name) return value;
+    std::string list;
+    for (auto& n : names) list += (list.empty() ? "" : ", ") + std::string(n.first);
+    Error(key, "must be one of " + list);
+    return def;
+  }
+  void Enabled(Component& c) const { c.SetEnabled(Bool("enabled", c.enabled())); }
+  // The same object and type over another part of the data (a nested object).
+  FieldReader Over(const nlohmann::json& d) const { return FieldReader(obj_, type_, d, ctx_); }
+
+ private:
+  const GameObject& obj_;
+  const char* type_;
+  const nlohmann::json& d_;
+  BuildContext& ctx_;
+};
 
 }  // namespace engine

@@ -38,106 +38,7 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one component's fields, reporting what it cannot use.
-class Reader {
- public:
-  Reader(const GameObject& obj, const char* type, const json& d, BuildContext& ctx)
-      : obj_(obj), type_(type), d_(d), ctx_(ctx) {}
-
-  void Error(const std::string& key, const std::string& what) const {
-    ctx_.Error(std::string(type_) + " on \"" + obj_.name + "\": " + key + " " + what);
-  }
-  const json* Get(const char* key) const {
-    auto it = d_.find(key);
-    return it == d_.end() ? nullptr : &*it;
-  }
-  float Float(const char* key, float def) const {
-    const json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_number()) {
-      Error(key, "is not a number");
-      return def;
-    }
-    return v->get<float>();
-  }
-  int Int(const char* key, int def) const {
-    const json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_number_integer()) {
-      Error(key, "is not a whole number");
-      return def;
-    }
-    return v->get<int>();
-  }
-  bool Bool(const char* key, bool def) const {
-    const json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_boolean()) {
-      Error(key, "is not true or false");
-      return def;
-    }
-    return v->get<bool>();
-  }
-  std::string String(const char* key, const std::string& def) const {
-    const json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_string()) {
-      Error(key, "is not text");
-      return def;
-    }
-    return v->get<std::string>();
-  }
-  Vec2 Pair(const char* key, Vec2 def) const {
-    const json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
-      Error(key, "needs two numbers");
-      return def;
-    }
-    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
-  }
-  Vec3 Triple(const char* key, Vec3 def) const {
-    if (!Get(key)) return def;
-    Vec3 bad{1e30f, 1e30f, 1e30f};
-    Vec3 v = tj::Vector(d_, key, bad);
-    if (v == bad) {
-      Error(key, "needs three numbers");
-      return def;
-    }
-    return v;
-  }
-  Color Colour(const char* key, Color def) const {
-    if (!Get(key)) return def;
-    Color bad{-1, -1, -1, -1};
-    Color c = tj::ColorValue(d_, key, bad);
-    if (c == bad) {
-      Error(key, "is not a colour ([r, g, b(, a)] or \"#RRGGBB(AA)\")");
-      return def;
-    }
-    return c;
-  }
-  template <class E>
-  E Choice(const char* key, E def, const std::vector<std::pair<const char*, E>>& names) const {
-    const json* v = Get(key);
-    if (!v) return def;
-    if (v->is_string())
-      for (auto& [name, value] : names)
-        if (v->get<std::string>() == name) return value;
-    std::string list;
-    for (auto& n : names) list += (list.empty() ? "" : ", ") + std::string(n.first);
-    Error(key, "must be one of " + list);
-    return def;
-  }
-  void Enabled(Component& c) const { c.SetEnabled(Bool("enabled", c.enabled())); }
-
- private:
-  const GameObject& obj_;
-  const char* type_;
-  const json& d_;
-  BuildContext& ctx_;
-};
-
-void ReadWidget(Widget& w, const Reader& r) {
+void ReadWidget(Widget& w, const FieldReader& r) {
   w.width = r.Float("width", w.width);
   w.height = r.Float("height", w.height);
   if (r.Get("anchor")) w.SetAnchor(r.Pair("anchor", w.anchorMin));
@@ -161,7 +62,7 @@ void ReadWidget(Widget& w, const Reader& r) {
   r.Enabled(w);
 }
 
-void ReadSprite(UISprite& s, const Reader& r) {
+void ReadSprite(UISprite& s, const FieldReader& r) {
   ReadWidget(s, r);
   s.spriteName = r.String("sprite", s.spriteName);
   s.SetFillAmount(r.Float("fillAmount", s.fillAmount()));
@@ -173,7 +74,7 @@ void ReadSprite(UISprite& s, const Reader& r) {
 }
 
 template <class T>
-void ReadTweenTiming(T& t, const Reader& r) {
+void ReadTweenTiming(T& t, const FieldReader& r) {
   t.duration = r.Float("duration", t.duration);
   t.delay = r.Float("delay", t.delay);
   t.ignoreTimeScale = r.Bool("ignoreTimeScale", t.ignoreTimeScale);
@@ -198,7 +99,7 @@ void ReadTweenTiming(T& t, const Reader& r) {
 template <class T>
 void RegisterVectorTween(const char* type) {
   ComponentRegistry::Register(type, [type](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, type, d, ctx);
+    FieldReader r(obj, type, d, ctx);
     auto* t = obj.AddComponent<T>();
     t->from = r.Triple("from", t->from);
     t->to = r.Triple("to", t->to);
@@ -210,14 +111,14 @@ void RegisterVectorTween(const char* type) {
 
 void RegisterUIComponents() {
   ComponentRegistry::Register("UIRoot", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UIRoot", d, ctx);
+    FieldReader r(obj, "UIRoot", d, ctx);
     auto* c = obj.AddComponent<UIRoot>();
     c->referenceResolution = r.Pair("referenceResolution", c->referenceResolution);
     c->matchWidthOrHeight = r.Float("matchWidthOrHeight", c->matchWidthOrHeight);
     c->sortingOrder = r.Int("sortingOrder", c->sortingOrder);
   });
   ComponentRegistry::Register("UIPanel", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UIPanel", d, ctx);
+    FieldReader r(obj, "UIPanel", d, ctx);
     auto* c = obj.AddComponent<UIPanel>();
     c->alpha = r.Float("alpha", c->alpha);
     c->color = r.Colour("color", c->color);
@@ -225,7 +126,7 @@ void RegisterUIComponents() {
     r.Enabled(*c);
   });
   ComponentRegistry::Register("UICamera", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UICamera", d, ctx);
+    FieldReader r(obj, "UICamera", d, ctx);
     auto* c = obj.AddComponent<UICamera>();
     c->depth = r.Int("depth", c->depth);
     if (const json* m = r.Get("eventMask")) {
@@ -248,10 +149,10 @@ void RegisterUIComponents() {
     }
   });
   ComponentRegistry::Register("Widget", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    ReadWidget(*obj.AddComponent<Widget>(), Reader(obj, "Widget", d, ctx));
+    ReadWidget(*obj.AddComponent<Widget>(), FieldReader(obj, "Widget", d, ctx));
   });
   ComponentRegistry::Register("UILabel", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UILabel", d, ctx);
+    FieldReader r(obj, "UILabel", d, ctx);
     auto* l = obj.AddComponent<UILabel>();
     ReadWidget(*l, r);
     l->text = r.String("text", l->text);
@@ -269,13 +170,13 @@ void RegisterUIComponents() {
                                                {"resizeHeight", UILabel::Overflow::ResizeHeight}});
   });
   ComponentRegistry::Register("UISprite", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    ReadSprite(*obj.AddComponent<UISprite>(), Reader(obj, "UISprite", d, ctx));
+    ReadSprite(*obj.AddComponent<UISprite>(), FieldReader(obj, "UISprite", d, ctx));
   });
   ComponentRegistry::Register("UITexture", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    ReadSprite(*obj.AddComponent<UITexture>(), Reader(obj, "UITexture", d, ctx));
+    ReadSprite(*obj.AddComponent<UITexture>(), FieldReader(obj, "UITexture", d, ctx));
   });
   ComponentRegistry::Register("UIButton", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UIButton", d, ctx);
+    FieldReader r(obj, "UIButton", d, ctx);
     auto* b = obj.AddComponent<UIButton>();
     b->normalColor = r.Colour("normalColor", b->normalColor);
     b->hoverColor = r.Colour("hoverColor", b->hoverColor);
@@ -292,7 +193,7 @@ void RegisterUIComponents() {
     r.Enabled(*b);
   });
   ComponentRegistry::Register("UIGrid", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UIGrid", d, ctx);
+    FieldReader r(obj, "UIGrid", d, ctx);
     auto* g = obj.AddComponent<UIGrid>();
     g->arrangement = r.Choice<UIGrid::Arrangement>(
         "arrangement", g->arrangement,
@@ -305,7 +206,7 @@ void RegisterUIComponents() {
     g->pivot = r.Pair("pivot", g->pivot);
   });
   ComponentRegistry::Register("UIScrollView", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UIScrollView", d, ctx);
+    FieldReader r(obj, "UIScrollView", d, ctx);
     auto* s = obj.AddComponent<UIScrollView>();
     s->movement = r.Choice<UIScrollView::Movement>("movement", s->movement,
                                                    {{"horizontal", UIScrollView::Movement::Horizontal},
@@ -318,7 +219,7 @@ void RegisterUIComponents() {
     s->springStrength = r.Float("springStrength", s->springStrength);
   });
   ComponentRegistry::Register("UICenterOnChild", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "UICenterOnChild", d, ctx);
+    FieldReader r(obj, "UICenterOnChild", d, ctx);
     auto* c = obj.AddComponent<UICenterOnChild>();
     c->springStrength = r.Float("springStrength", c->springStrength);
   });
@@ -326,7 +227,7 @@ void RegisterUIComponents() {
   RegisterVectorTween<TweenScale>("TweenScale");
   RegisterVectorTween<TweenRotation>("TweenRotation");
   ComponentRegistry::Register("TweenAlpha", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    Reader r(obj, "TweenAlpha", d, ctx);
+    FieldReader r(obj, "TweenAlpha", d, ctx);
     auto* t = obj.AddComponent<TweenAlpha>();
     t->from = r.Float("from", t->from);
     t->to = r.Float("to", t->to);
