@@ -1,6 +1,8 @@
 #pragma once
 // Everything the game remembers between runs, over the engine's preference store, under fixed keys.
-// Static: no instances. Reads take each key's documented default.
+// Static: no instances. Reads take each key's documented default; every write goes to the store at
+// once. A stored text that does not parse (a hand-edited or damaged store) reads as that value's
+// default, and the rest of the text is still used.
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ struct CalendarDate {
 
 class PersistenData {
  public:
+  // Raised after the store write, also when the value did not change, and only with subscribers.
   static engine::Event<int>& OnCoinChange();
   static engine::Event<int>& OnLanguageChange();
   static engine::Event<bool>& OnMusicChange();
@@ -32,13 +35,18 @@ class PersistenData {
   static int FreezePowerUps();
   static void SetFreezePowerUps(int value);
 
+  // "DailyRewardDay" is "year:month:day:index"; absent, the date is 1 January 1990 and the index -1.
   static CalendarDate DailyRewardDay();
   static int DailyRewardProgress();
   static void SaveRewardProgress(int saveProg);
-  // Today's local calendar date (tests may pin it).
+  // "MissionDay" is "day:month:year"; absent, 1 January 1970.
+  static CalendarDate MissionDay();
+  static void SetMissionDay(const CalendarDate& date);
+  // Today's local calendar date. Tests pin it with a date, and unpin it with nullptr.
   static CalendarDate Today();
   static void SetTodayForTests(const CalendarDate* date);
 
+  // Owned item ids joined with ":". An empty store reads as one empty entry, which no id matches.
   static std::vector<std::string> UnlockedItemData();
   static void SetUnlockedItemData(const std::vector<std::string>& items);
   static bool checkHasItem(const std::string& value);
@@ -46,11 +54,14 @@ class PersistenData {
 
   static int UsingWeapon();
   static void SetUsingWeapon(int id);
+  // -1 always stores; another id only when "Weapon"+id is owned.
   static void UseWeapon(int weaponID);
   static void StopUseWeapon();
 
+  // One value per level: -1 locked, 0 open, 1..3 best stars. An entry that is not a number reads -1.
   static std::string getKeyAdventure(int id);
   static std::vector<int> GetAdventureStars(int adventureID);
   static int GetAdventureStarCount(int adventureID);
+  // Raises one level's value, never lowers it; a level past the stored entries changes nothing.
   static void SetLevelStar(int adventureID, int levelID, int newStar);
 };

@@ -1,0 +1,29 @@
+#pragma once
+// How the game asks for an ad: QelGlobal::StartAds().CallAds("nat", onDone, onFail). There is no ad
+// scheduler on a desktop, so a request does nothing and no callback ever fires; the requests are kept
+// so tests can see what the game asked for.
+#include <functional>
+#include <string>
+#include <vector>
+
+class QelResolve {
+ public:
+  using Callback = std::function<void()>;
+  struct Request {
+    std::string key;
+    bool hasCallBack = false;
+    bool hasFailCallBack = false;
+  };
+
+  // Either callback may be empty. Returns this handle, so requests can be chained.
+  QelResolve& CallAds(const std::string& key, Callback callBack = {}, Callback failCallBack = {});
+
+  // Every request made since the last ClearRequests().
+  static const std::vector<Request>& Requests();
+  static void ClearRequests();
+};
+
+class QelGlobal {
+ public:
+  static QelResolve StartAds() { return {}; }
+};

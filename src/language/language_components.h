@@ -1,0 +1,7 @@
+#pragma once
+// Template loaders of the language components:
+//   GameLanguguage  {"packs": resource path of the pack list (default "language/packs.json"),
+//                    "labels": {fieldName: path of a UILabel from the template root},
+//                    "options": path of the OptionsUI}
+//   OptionsUI       {"allLanguages": [names], "sprSound", "lbSound", ... : paths of the switch widgets}
+void RegisterLanguageComponents();

@@ -1,0 +1,50 @@
+#include "language/options_ui.h"
+
+#include "engine/core/math.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "language/game_languguage.h"
+#include "progress/persisten_data.h"
+
+namespace {
+const engine::Color kOnColour = engine::Color::FromBytes(38, 147, 40, 255);
+constexpr engine::Color kOffColour{0.5f, 0.5f, 0.5f, 1};
+}  // namespace
+
+GameLanguguage* OptionsUI::Language() const {
+  if (GameLanguguage* l = language.get()) return l;
+  return gameObject() ? scene().FindObjectOfType<GameLanguguage>(true) : nullptr;
+}
+
+void OptionsUI::ShowSwitch(bool on, engine::UISprite* spr, engine::UILabel* lb) {
+  if (spr) spr->color = on ? kOnColour : kOffColour;
+  if (lb) {
+    GameLanguguage* l = Language();
+    lb->text = l ? l->UsingPack()[on ? "on" : "off"] : std::string();
+  }
+}
+
+void OptionsUI::checkShowSound() {
+  bool on = PersistenData::Sound();
+  ShowSwitch(on, sprSound.get(), lbSound.get());
+  ShowSwitch(on, sprSound2.get(), lbSound2.get());
+}
+
+void OptionsUI::checkShowMusic() {
+  bool on = PersistenData::Music();
+  ShowSwitch(on, sprMusic.get(), lbMusic.get());
+  ShowSwitch(on, sprMusic2.get(), lbMusic2.get());
+}
+
+void OptionsUI::checkShowLanguage() {
+  if (!lbLanguage) return;
+  int i = PersistenData::Language();
+  lbLanguage->text = i >= 0 && i < static_cast<int>(allLanguages.size()) ? allLanguages[static_cast<size_t>(i)] : "";
+}
+
+void OptionsUI::OnStart() {
+  checkShowSound();
+  checkShowMusic();
+  checkShowLanguage();
+}

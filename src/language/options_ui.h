@@ -1,0 +1,39 @@
+#pragma once
+// The options panel: sound, music and language switches. For now it keeps the switches' looks in step
+// with the store and the language; the buttons and the panel itself come with the options screen.
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class UILabel;
+class UISprite;
+}  // namespace engine
+
+class GameLanguguage;
+
+class OptionsUI : public engine::Component {
+ public:
+  engine::Ref<engine::UISprite> sprSound, sprMusic;
+  engine::Ref<engine::UILabel> lbSound, lbMusic;
+  engine::Ref<engine::UISprite> sprSound2, sprMusic2;
+  engine::Ref<engine::UILabel> lbSound2, lbMusic2;
+  engine::Ref<engine::UILabel> lbLanguage;
+  std::vector<std::string> allLanguages;  // language names, in pack order
+  // Where the on/off words come from; the scene's GameLanguguage when not set.
+  engine::Ref<GameLanguguage> language;
+
+  // Both sound switches show the on or off look for the stored setting.
+  void checkShowSound();
+  void checkShowMusic();
+  // lbLanguage shows the name of the stored language (empty when the list has no such entry).
+  void checkShowLanguage();
+
+  void OnStart() override;
+
+ private:
+  void ShowSwitch(bool on, engine::UISprite* spr, engine::UILabel* lb);
+  GameLanguguage* Language() const;
+};
