@@ -30,6 +30,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   bool atFrameGiven = false;
+  bool levelGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -82,6 +83,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       (a == "--adventure" ? o.adventure : o.level) = n;
+      levelGiven = true;
     } else if (a == "--input") {
       if (!value(o.inputFile)) return r;
     } else if (a == "--screenshot") {
@@ -97,6 +99,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       r.error = "unknown option \"" + a + "\" (try --help)";
       return r;
     }
+  }
+  if (levelGiven && o.mode != "adventure") {
+    r.error = "--adventure and --level need --mode adventure";
+    return r;
   }
   if (atFrameGiven && o.screenshotFile.empty()) {
     r.error = "--at-frame needs --screenshot FILE";

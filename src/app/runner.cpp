@@ -13,6 +13,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/ui_components.h"
 #include "engine/window/frame.h"
 #include "engine/window/offscreen_system.h"
@@ -23,6 +24,25 @@ namespace app {
 namespace {
 // A headless run without --frames stops here at the latest: 20 minutes of play.
 constexpr int64_t kHeadlessFrameLimit = 20 * 60 * 60;
+constexpr const char* kCatalogueResource = "catalogue.json";
+
+// Empty when the catalogue has that level.
+std::string CheckAdventureLevel(int adventure, int level) {
+  auto catalogue = engine::Resources::LoadJson(kCatalogueResource);
+  if (!catalogue || !catalogue->is_object() || !catalogue->contains("adventures") ||
+      !(*catalogue)["adventures"].is_array())
+    return std::string("the catalogue (assets/") + kCatalogueResource + ") lists no adventures";
+  const auto& adventures = (*catalogue)["adventures"];
+  if (adventure >= static_cast<int>(adventures.size()))
+    return "--adventure " + std::to_string(adventure) + " does not exist (there are " +
+           std::to_string(adventures.size()) + ", from 0)";
+  const auto& levels = adventures[adventure].value("connectedPrefabID", nlohmann::json::array());
+  int count = levels.is_array() ? static_cast<int>(levels.size()) : 0;
+  if (level >= count)
+    return "--level " + std::to_string(level) + " does not exist in adventure " + std::to_string(adventure) +
+           " (it has " + std::to_string(count) + ", from 0)";
+  return {};
+}
 }  // namespace
 
 void RegisterComponentTypes() {
@@ -41,6 +61,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::EngineConfig config;
   config.seed = options.seed;
   engine::Engine eng(config);
+
+  // An adventure or level that the catalogue does not have is a bad command line too.
+  if (options.mode == "adventure") {
+    std::string levelError = CheckAdventureLevel(options.adventure, options.level);
+    if (!levelError.empty()) {
+      err << "stickbrawl: " << levelError << "\n";
+      return kExitUsage;
+    }
+  }
 
   // A bad script is a bad command line: say so before the store is touched.
   if (!options.inputFile.empty()) {

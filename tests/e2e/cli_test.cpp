@@ -28,6 +28,9 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--seed", "1.5"},
       {"--headless", "--mode", "arcade"},
       {"--headless", "--level", "x"},
+      {"--headless", "--level", "2"},  // a level belongs to an adventure
+      {"--headless", "--mode", "adventure", "--adventure", "99"},
+      {"--headless", "--mode", "adventure", "--adventure", "0", "--level", "8"},
       {"--headless", "--screenshot", "a.png"},
       {"--headless", "--at-frame", "3"},
       {"--headless", "--frames", "99999999999999999999999"},
