@@ -11,9 +11,17 @@ class CharacterInformation;
 
 class AIController : public engine::Component {
  public:
-  float startDelay = 2;
-  std::vector<DamageInfomation> enemies;
+  float punchRange = 1.2f;
+  float gunRange = 6;
+  float rangeDelta = 0.3f;  // relative width of the preferred distance band
+  float startDelay = 2;     // idle seconds before it starts acting
+  std::vector<engine::Ref<CharacterInformation>> listEnemy;  // may hold itself; always skipped
+  std::vector<DamageInfomation> damageInfos;  // one per listEnemy entry, same order
   engine::Ref<CharacterInformation> info;
 
-  void RegisterEnemies(const std::vector<engine::Ref<CharacterInformation>>& players);
+  // Takes the enemy list, starts a fresh damage memory (all zero) and draws rangeDelta in 0.2..0.5.
+  void RegisterEnemies(const std::vector<engine::Ref<CharacterInformation>>& inputList);
+  void ResetDelay() { startDelay = 2; }
+
+  void OnCreate() override;
 };

@@ -1,25 +1,442 @@
 #include "game/game.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "character/character_health.h"
+#include "character/character_information.h"
+#include "combat/character_fighting.h"
+#include "combat/weapon.h"
+#include "control/ai_controller.h"
+#include "control/controller.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/tween.h"
+#include "game/map.h"
+#include "language/game_languguage.h"
+#include "progress/backpack_ui.h"
+#include "progress/daily_mission_controller.h"
+#include "progress/persisten_data.h"
+#include "progress/shop_coin_ui.h"
+#include "progress/storage.h"
+#include "ui/adventure_ui.h"
+#include "ui/ingame_ui.h"
+#include "ui/menu_ui.h"
+#include "ui/menu_visual_effect_controller.h"
+
 Game* Game::instance = nullptr;
-int Game::AlivePlayers() const { return 0; }
-void Game::LoadMenu(bool) {}
-void Game::ShowMenuButtons() {}
-void Game::LoadGameplay(GameplayMode, int, int) {}
-void Game::StartNewGame() {}
-void Game::ClearOlds() {}
-void Game::TouchToStartGame() {}
-void Game::PauseGame() {}
-void Game::ResumeGame() {}
-void Game::NextLevel() {}
-void Game::SpawnPlayers() {}
-void Game::SetCharacterLayer(engine::GameObject*, int) {}
-void Game::CreateSession() {}
-void Game::SpawnMap(int) {}
-void Game::AfterCount() {}
-Weapon* Game::SpawnWeapon(int, CharacterInformation*, engine::Vec3, bool) { return nullptr; }
-void Game::OnStickmanDie(CharacterInformation*, CharacterInformation*) {}
-bool Game::HasMatchPlayers() const { return false; }
-void Game::OnCreate() {}
-void Game::OnStart() {}
-void Game::OnFrame() {}
-void Game::OnDestroyed() {}
+
+namespace {
+constexpr int kKeyKillOpponents = 104;  // H
+constexpr int kKeyGiveWeapon = 111;     // O
+constexpr int kFirstPlayerLayer = 9;
+
+std::string PositionText(const engine::Vec3& p) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  return buf;
+}
+
+// The id field of the first component of `type` in a template's root.
+int ComponentID(const engine::Template& t, const char* type) {
+  const auto& d = t.data();
+  if (!d.is_object()) return -1;
+  auto comps = d.find("components");
+  if (comps == d.end() || !comps->is_array()) return -1;
+  for (const auto& c : *comps)
+    if (c.is_object() && c.value("type", "") == type) {
+      auto id = c.find("id");
+      return id != c.end() && id->is_number_integer() ? id->get<int>() : -1;
+    }
+  return -1;
+}
+}  // namespace
+
+int Game::MapIDOf(const engine::Template& t) { return ComponentID(t, "Map"); }
+int Game::WeaponIDOf(const engine::Template& t) { return ComponentID(t, "Weapon"); }
+
+std::string Game::Text(const std::string& key) const { return language ? language->UsingPack()[key] : std::string(); }
+
+void Game::EnsureIDs() {
+  if (mapPrefabIDs.size() != mapPrefabs.size()) {
+    mapPrefabIDs.clear();
+    for (auto& t : mapPrefabs) mapPrefabIDs.push_back(MapIDOf(t));
+  }
+  if (weaponPoolIDs.size() != weaponPool.size()) {
+    weaponPoolIDs.clear();
+    for (auto& t : weaponPool) weaponPoolIDs.push_back(WeaponIDOf(t));
+  }
+}
+
+// Out of the physics world at once (a replay builds the new match in the same frame, in the same
+// places), gone at the end of the frame.
+void Game::DestroyNowOrSoon(engine::GameObject* obj) {
+  if (!obj) return;
+  obj->SetActive(false);
+  obj->scene().Destroy(obj);
+}
+
+// An index with no picture keeps the one shown.
+void Game::ShowBackground(int index) {
+  if (!mapBackground || index < 0 || index >= static_cast<int>(bgSprites.size())) return;
+  mapBackground->sprite = bgSprites[index];
+  mapBackground->color = index < static_cast<int>(bgColors.size()) ? bgColors[index] : engine::Color::White();
+}
+
+// --- life of the component ---
+
+void Game::OnCreate() {
+  instance = this;
+  gameSession = std::make_unique<GameSession>();
+  players.assign(4, {});
+  weaponCreated.clear();
+  previousSpawn.clear();
+  createdBox.clear();
+  EnsureIDs();
+  if (shopcoin) shopcoin->ShowCoinTopRight(true);
+}
+
+void Game::OnStart() {
+  engine::Time::Current().targetFrameRate = 60;
+  LoadMenu(true);
+}
+
+void Game::OnFrame() {
+  const engine::Input& in = engine::Input::Current();
+  if (in.GetKeyDown(kKeyKillOpponents) && HasMatchPlayers()) {
+    CharacterInformation* human = playerController ? playerController->info.get() : nullptr;
+    for (int i = 1; i < 4; ++i)
+      if (players[i])
+        if (auto* h = players[i]->GetComponent<CharacterHealth>()) h->TakeDamage(1000, human, false);
+  }
+  if (in.GetKeyDown(kKeyGiveWeapon) && HasMatchPlayers() && !weaponPool.empty()) {
+    int id = scene().engine()->random().Range(0, static_cast<int>(weaponPool.size()));
+    SpawnWeapon(id, playerController ? playerController->info.get() : nullptr, {}, true);
+  }
+}
+
+void Game::OnDestroyed() {
+  for (auto& p : players)
+    if (p)
+      if (auto* h = p->GetComponent<CharacterHealth>()) h->OnStickmanDie.UnsubscribeOwner(this);
+  if (instance == this) instance = nullptr;
+}
+
+// --- menu and match lifecycle ---
+
+int Game::AlivePlayers() const {
+  int n = 0;
+  for (auto& p : players)
+    if (p && p->isAlive) ++n;
+  return n;
+}
+
+bool Game::HasMatchPlayers() const {
+  if (players.size() != 4) return false;
+  for (auto& p : players)
+    if (!p) return false;
+  return true;
+}
+
+void Game::StopGameRoutines() {
+  countCoro.Stop();
+  spawnWeaponCoro.Stop();
+  SpawnExplodingBoxCoro.Stop();
+  endgameCoro.Stop();
+  nextGameCoro.Stop();
+}
+
+void Game::LoadMenu(bool start) {
+  ShowBackground(1);
+  if (adventureUI) adventureUI->Hide();
+  if (shopcoin) shopcoin->ShowCoinTopRight(true);
+  StopGameRoutines();
+  ClearOlds();
+  if (menuUI) menuUI->Show();
+  if (ingameUI) ingameUI->Hide();
+  if (visualEffect) visualEffect->Show(start);
+  Invoke("CheckMissions", 0.1f, [this] {
+    if (dailyMission) dailyMission->CheckMissions();
+  });
+  if (start)
+    Invoke("ShowMenuButtons", 0.5f, [this] { ShowMenuButtons(); });
+  else
+    ShowMenuButtons();
+}
+
+void Game::ShowMenuButtons() {
+  engine::TweenPosition* tweens[] = {buttonAdventure.get(), buttonEndless.get(), buttonShop.get(),
+                                     buttonDailyMisson.get(), settingButton.get(), coinTween.get(),
+                                     exitTween.get()};
+  for (auto* t : tweens)
+    if (t) t->ResetToBeginning();
+  for (auto* t : tweens)
+    if (t) t->PlayForward();
+}
+
+void Game::LoadGameplay(GameplayMode mode, int adventure, int level) {
+  if (adventureUI) adventureUI->Hide();
+  adventureID = adventure;
+  levelID = level;
+  playingMode = mode;
+  if (visualEffect) visualEffect->Hide();
+  if (menuUI) menuUI->Hide();
+  if (ingameUI) ingameUI->Show();
+  StartNewGame();
+}
+
+void Game::StartNewGame() {
+  isWinAdventureMode = false;
+  EnsureIDs();
+  if (backpackUI) {
+    std::vector<int> owned;
+    for (size_t i = 0; i < weaponPool.size(); ++i)
+      if (PersistenData::checkHasItem("Weapon" + std::to_string(weaponPoolIDs[i]))) owned.push_back(weaponPoolIDs[i]);
+    backpackUI->backPackWeapons = owned;
+    backpackUI->SetBackPackButtons();
+  }
+  if (playerController) playerController->gameObject()->SetActive(true);
+  if (shopcoin) shopcoin->ShowCoinTopRight(false);
+  ClearOlds();
+  StopGameRoutines();
+  if (ingameUI) ingameUI->ShowPreGame();
+  SpawnPlayers();
+  gameSession->ResetSessionData(mapPrefabIDs);
+
+  if (playingMode == GameplayMode::ADVENTURE) {
+    // A level the catalogue does not have keeps the rotation's map instead of reading past the list.
+    Storage* storage = Storage::instance();
+    const bool known = storage && adventureID >= 0 && adventureID < static_cast<int>(storage->adventures.size()) &&
+                       levelID >= 0 &&
+                       levelID < static_cast<int>(storage->adventures[adventureID].connectedPrefabID.size());
+    if (known)
+      gameSession->currentMapID = storage->adventures[adventureID].connectedPrefabID[levelID];
+    else
+      engine::Log::Error("Game: adventure " + std::to_string(adventureID) + " level " + std::to_string(levelID) +
+                         " is not in the catalogue; playing map " + std::to_string(gameSession->currentMapID));
+  }
+  CreateSession();
+
+  Map* map = playingMap.get();
+  for (int i = 0; i < 4; ++i) {
+    if (!players[i] || !map || i >= static_cast<int>(map->spawnPosition.size()) || !map->spawnPosition[i]) continue;
+    engine::GameObject* root =
+        players[i]->tweener ? players[i]->tweener->gameObject() : players[i]->gameObject();
+    root->transform().SetPosition(map->spawnPosition[i]->transform().position());
+  }
+  if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
+    engine::Log::Error("pos   " + PositionText(map->spawnPosition[0]->transform().position()));
+  if (ingameUI) ingameUI->ShowPowerUpCount();
+  allowSpawn = false;
+}
+
+void Game::ClearOlds() {
+  for (auto& p : players)
+    if (p) DestroyNowOrSoon(p->gameObject());
+  for (auto& w : weaponCreated)
+    if (w) DestroyNowOrSoon(w->gameObject());
+  weaponCreated.clear();
+  for (auto& box : createdBox)
+    if (box) DestroyNowOrSoon(box.get());
+  createdBox.clear();
+  if (playingMap) DestroyNowOrSoon(playingMap->gameObject());
+}
+
+void Game::TouchToStartGame() {
+  if (ingameUI) ingameUI->ShowInplay();
+  countCoro.Stop();
+  AfterCount();
+}
+
+void Game::PauseGame() {
+  engine::Time::Current().timeScale = 0;
+  if (ingameUI) ingameUI->ShowPausePanel();
+  if (playerController) playerController->HideController(true);
+  if (pauseTweener) {
+    pauseTweener->ResetToBeginning();
+    pauseTweener->PlayForward();
+  }
+}
+
+void Game::ResumeGame() {
+  engine::Time::Current().timeScale = 1;
+  if (ingameUI) ingameUI->HidePausePanel();
+  if (joystickObject) joystickObject->SetActive(true);
+  if (playerController) playerController->ShowController();
+}
+
+void Game::NextLevel() {
+  levelID += 1;
+  Storage* storage = Storage::instance();
+  const int adventures = storage ? static_cast<int>(storage->adventures.size()) : 0;
+  const int levels = adventureID >= 0 && adventureID < adventures
+                         ? static_cast<int>(storage->adventures[adventureID].connectedPrefabID.size())
+                         : 0;
+  if (levelID >= levels && adventureID < adventures - 1) {
+    levelID = 0;
+    adventureID += 1;
+  }
+}
+
+// --- match set-up ---
+
+void Game::SpawnPlayers() {
+  for (int i = 0; i < 4; ++i) {
+    players[i] = nullptr;
+    engine::GameObject* obj = playerPrefab.Instantiate(scene(), {}, engine::Quat::Identity());
+    CharacterInformation* info = obj ? obj->GetComponent<CharacterInformation>() : nullptr;
+    if (!info) {
+      engine::Log::Error("Game: the stickman template has no CharacterInformation at its root");
+      if (obj) DestroyNowOrSoon(obj);
+      continue;
+    }
+    players[i] = info;
+    CharacterHealth* health = obj->GetComponent<CharacterHealth>();
+    if (health) {
+      health->OnStickmanDie.Subscribe(
+          [this](CharacterInformation* victim, CharacterInformation* killer) { OnStickmanDie(victim, killer); },
+          this);
+      if (ingameUI) health->sprHealthBar = ingameUI->sprHealthBar[i];
+    }
+    const std::string name = i == 0 ? Text("youhere") : Text("enemyhere") + " " + std::to_string(i + 1);
+    obj->name = name;
+    engine::UILabel* label = ingameUI ? ingameUI->lbName[i].get() : nullptr;
+    if (label) label->text = name;
+    if (i < static_cast<int>(playerColors.size())) {
+      const engine::Color c = playerColors[i];
+      info->SetColor(c);
+      if (ingameUI && ingameUI->sprHealthBar[i]) ingameUI->sprHealthBar[i]->color = {c.r, c.g, c.b, 160 / 255.0f};
+      if (label) label->color = c;
+    }
+    // Every stickman has its controller for the computer, whether the template brought one or not.
+    if (!obj->GetComponent<AIController>()) obj->AddComponent<AIController>();
+  }
+  for (int i = 0; i < 4; ++i)
+    if (players[i]) SetCharacterLayer(players[i]->gameObject(), kFirstPlayerLayer + i);
+  if (playerController) playerController->SetControl(players[0].get(), this);
+  if (players[0])
+    if (auto* ai = players[0]->GetComponent<AIController>()) ai->SetEnabled(false);
+  for (int i = 1; i < 4; ++i)
+    if (players[i])
+      if (auto* ai = players[i]->GetComponent<AIController>()) {
+        ai->SetEnabled(AllowComputer);
+        ai->RegisterEnemies(players);
+      }
+  const bool adventure = playingMode == GameplayMode::ADVENTURE;
+  for (int i = 0; i < 4; ++i) {
+    if (!players[i]) continue;
+    auto* health = players[i]->GetComponent<CharacterHealth>();
+    if (!health) continue;
+    if (i == 0) {
+      health->damageReduceMultiplier = 0.75f;
+      health->SetMaxHealth(adventure ? 175.0f : 240.0f);
+    } else {
+      health->SetMaxHealth(adventure ? 100.0f + 7.0f * adventureID : 150.0f);
+    }
+  }
+}
+
+void Game::SetCharacterLayer(engine::GameObject* target, int layer) {
+  if (!target) return;
+  target->SetLayer(layer);
+  // The count is read on every pass: the tree may change under a layer callback.
+  for (int i = 0; i < target->transform().childCount(); ++i)
+    SetCharacterLayer(target->transform().GetChild(i)->gameObject(), layer);
+}
+
+void Game::CreateSession() {
+  const bool endless = playingMode == GameplayMode::ENDLESS;
+  const int wave = gameSession->sessionCount;
+  for (int i = 0; i < 4; ++i) {
+    if (!players[i]) continue;
+    auto* health = players[i]->GetComponent<CharacterHealth>();
+    if (!health) continue;
+    if (!endless || i == 0)
+      health->Respawn(-1);
+    else
+      health->Respawn(static_cast<float>(std::min(std::max(11 * wave, 0), 100) + 150));
+  }
+  for (int i = 1; i < 4; ++i)
+    if (players[i])
+      if (auto* ai = players[i]->GetComponent<AIController>()) ai->startDelay = 2;
+  if (ingameUI && ingameUI->lbWaveName) {
+    ingameUI->lbWaveName->text =
+        endless ? std::to_string(wave + 1) + " " + Text("wavethis")
+                : Text("adventure" + std::to_string(adventureID)) + "-" + Text("level") + " " +
+                      std::to_string(levelID + 1);
+  }
+  if (playerController) {
+    playerController->holdAttack = false;
+    playerController->canControl = false;
+  }
+  SpawnMap(gameSession->currentMapID);
+  alreadyShowRespawn = false;
+}
+
+void Game::SpawnMap(int mapID) {
+  if (playingMap) DestroyNowOrSoon(playingMap->gameObject());
+  playingMap = nullptr;
+  EnsureIDs();
+  for (size_t i = 0; i < mapPrefabs.size(); ++i) {
+    if (mapPrefabIDs[i] != mapID) continue;
+    engine::GameObject* obj = mapPrefabs[i].Instantiate(scene(), {}, engine::Quat::Identity());
+    playingMap = obj ? obj->GetComponent<Map>() : nullptr;
+    if (!playingMap) {
+      engine::Log::Error("Game: map template " + std::to_string(mapID) + " has no Map at its root");
+      if (obj) DestroyNowOrSoon(obj);
+      return;
+    }
+    ShowBackground(playingMap->backgroundID);
+    return;
+  }
+}
+
+void Game::AfterCount() {
+  for (auto& p : players)
+    if (p) p->DeFreeze();
+  const int using_ = PersistenData::UsingWeapon();
+  if (using_ != -1 && players[0] && players[0]->waves == 0) SpawnWeapon(using_, players[0].get(), {}, true);
+  if (playerController) playerController->ShowController();
+  allowSpawn = true;
+  sinceSpawnWeapon = 0;
+  if (playingMode == GameplayMode::ADVENTURE) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
+}
+
+Weapon* Game::SpawnWeapon(int weaponID, CharacterInformation* holder, engine::Vec3 position, bool forcePick) {
+  EnsureIDs();
+  for (size_t i = 0; i < weaponPool.size(); ++i) {
+    if (weaponPoolIDs[i] != weaponID) continue;
+    engine::GameObject* obj = weaponPool[i].Instantiate(scene(), position, engine::Quat::Euler(0, 90, 0));
+    Weapon* weapon = obj ? obj->GetComponent<Weapon>() : nullptr;
+    if (!weapon) {
+      engine::Log::Error("Game: weapon template " + std::to_string(weaponID) + " has no Weapon at its root");
+      if (obj) DestroyNowOrSoon(obj);
+      return nullptr;
+    }
+    if (holder) {
+      if (auto* fighting = holder->GetComponent<CharacterFighting>()) fighting->PickupWeapon(weapon, forcePick);
+    } else if (weapon->body) {
+      // A dropped weapon spins in the arena plane as it falls.
+      weapon->body->AddTorque({1000000, 0, 0}, engine::ForceMode::Acceleration);
+    }
+    weaponCreated.emplace_back(weapon);
+    return weapon;
+  }
+  return nullptr;
+}
+
+// --- round end ---
+
+void Game::OnStickmanDie(CharacterInformation* victim, CharacterInformation* killer) {
+  CharacterInformation* human = playerController ? playerController->info.get() : nullptr;
+  if (killer && killer != victim && killer == human && dailyMission)
+    dailyMission->AddMissionProgress(MissionType::Kill, 1);
+}

@@ -16,8 +16,8 @@
 namespace engine {
 class GameObject;
 class TweenPosition;
+class SpriteRenderer;
 class TweenScale;
-class UISprite;
 }  // namespace engine
 
 class AdventureUI;
@@ -48,7 +48,8 @@ class Game : public engine::Component {
   std::vector<int> weaponPoolIDs;  // the id of each entry of weaponPool
 
   std::unique_ptr<GameSession> gameSession;
-  std::vector<engine::Ref<CharacterInformation>> players;  // always 4 entries
+  std::vector<engine::Ref<CharacterInformation>> players =
+      std::vector<engine::Ref<CharacterInformation>>(4);  // always 4 entries
   engine::Ref<Map> playingMap;
   engine::Ref<Controller> playerController;
   bool AllowComputer = true;
@@ -61,7 +62,9 @@ class Game : public engine::Component {
   std::vector<engine::Vec3> weaponSpawns;
   std::vector<engine::Color> playerColors;
   std::vector<std::string> bgSprites;  // sprite names indexed by Map::backgroundID
-  engine::Ref<engine::UISprite> mapBackground;
+  std::vector<engine::Color> bgColors;  // their tints, same index; white where missing
+  // The picture behind the arena. A world sprite, not a widget: the UI draws over the world.
+  engine::Ref<engine::SpriteRenderer> mapBackground;
   engine::Ref<ShopCoinUI> shopcoin;
   float reDropTime = 18;
   engine::Ref<MenuVisualEffectController> visualEffect;
@@ -111,8 +114,21 @@ class Game : public engine::Component {
   // True while a match has its four stickmen.
   bool HasMatchPlayers() const;
 
+  // The text of a key in the current language pack; empty without a pack.
+  std::string Text(const std::string& key) const;
+  // The id a template's Map (or Weapon) component carries; -1 when it has none.
+  static int MapIDOf(const engine::Template& t);
+  static int WeaponIDOf(const engine::Template& t);
+
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
   void OnDestroyed() override;
+
+ private:
+  void StopGameRoutines();
+  void ShowBackground(int index);
+  // Fills mapPrefabIDs and weaponPoolIDs from the templates when they were not given.
+  void EnsureIDs();
+  static void DestroyNowOrSoon(engine::GameObject* obj);
 };

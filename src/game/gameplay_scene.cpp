@@ -1,0 +1,389 @@
+#include "game/gameplay_scene.h"
+
+#include <string>
+
+#include "character/show_damage.h"
+#include "control/controller.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "language/game_languguage.h"
+#include "progress/backpack_ui.h"
+#include "progress/daily_mission_controller.h"
+#include "progress/shop_coin_ui.h"
+#include "progress/storage.h"
+#include "ui/adventure_ui.h"
+#include "ui/ingame_ui.h"
+#include "ui/menu_ui.h"
+#include "ui/menu_visual_effect_controller.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kStickmanTemplate = "templates/stickman.json";
+constexpr const char* kMapFolder = "maps";
+constexpr const char* kCameraRig = "templates/camera_rig.json";
+constexpr const char* kDamageDisplay = "templates/damage_display.json";
+constexpr const char* kExplodingBox = "templates/exploding_box.json";
+constexpr const char* kLanguagePacks = "language/packs.json";
+
+const Color kPanelColor = Color::FromBytes(28, 34, 46, 235);
+const Color kButtonColor = Color::FromBytes(250, 158, 56);
+const Color kButtonText = Color::FromBytes(60, 30, 10);
+
+// --- widget helpers ---
+
+template <class T>
+T* Add(Scene& s, const char* name, GameObject* parent, float w, float h, Vec2 pos, Vec2 anchor = {0.5f, 0.5f}) {
+  GameObject* o = s.CreateObject(name, &parent->transform());
+  T* t = o->AddComponent<T>();
+  t->width = w;
+  t->height = h;
+  t->SetAnchor(anchor);
+  t->pivot = anchor;
+  o->transform().SetLocalPosition({pos.x, pos.y, 0});
+  return t;
+}
+
+GameObject* Panel(Scene& s, const char* name, GameObject* parent) {
+  Widget* w = Add<Widget>(s, name, parent, 0, 0, {});
+  w->StretchToParent();
+  return w->gameObject();
+}
+
+UILabel* Label(Scene& s, const char* name, GameObject* parent, const std::string& text, int size, Vec2 pos,
+               Vec2 anchor = {0.5f, 0.5f}, float w = 600, float h = 80) {
+  auto* l = Add<UILabel>(s, name, parent, w, h, pos, anchor);
+  l->text = text;
+  l->fontSize = size;
+  return l;
+}
+
+// A button with a caption; `onClick` runs on a click.
+template <class Fn>
+GameObject* Button(Scene& s, const char* name, GameObject* parent, const std::string& caption, Vec2 pos, Fn onClick,
+                   Vec2 anchor = {0.5f, 0.5f}, float w = 420, float h = 120) {
+  auto* sprite = Add<UISprite>(s, name, parent, w, h, pos, anchor);
+  sprite->spriteName = "button";
+  sprite->color = kButtonColor;
+  auto* b = sprite->gameObject()->AddComponent<UIButton>();
+  b->hoverColor = Color(1.08f, 1.08f, 1.08f);
+  if (!caption.empty()) {
+    auto* l = Label(s, "caption", sprite->gameObject(), caption, 48, {0, 4}, {0.5f, 0.5f}, w - 20, h - 10);
+    l->color = kButtonText;
+  }
+  b->onClick.Subscribe(onClick);
+  return sprite->gameObject();
+}
+
+// An icon button (pause, power-ups).
+template <class Fn>
+GameObject* IconButton(Scene& s, const char* name, GameObject* parent, const char* icon, Vec2 pos, Vec2 anchor,
+                       Fn onClick, float size = 110) {
+  auto* back = Add<UISprite>(s, name, parent, size, size, pos, anchor);
+  back->spriteName = "button";
+  back->color = Color::FromBytes(60, 70, 90, 220);
+  auto* b = back->gameObject()->AddComponent<UIButton>();
+  b->hoverColor = Color(1.1f, 1.1f, 1.1f);
+  auto* pic = Add<UISprite>(s, "icon", back->gameObject(), size * 0.6f, size * 0.6f, {});
+  pic->spriteName = icon;
+  b->onClick.Subscribe(onClick);
+  return back->gameObject();
+}
+
+TweenPosition* SlideIn(GameObject* o, Vec3 from, float delay) {
+  auto* t = o->AddComponent<TweenPosition>();
+  t->to = o->transform().localPosition();
+  t->from = from;
+  t->duration = 0.4f;
+  t->delay = delay;
+  t->method = UITweener::Method::EaseOut;
+  t->SetEnabled(false);
+  return t;
+}
+
+// --- the screens ---
+
+void BuildMenu(Scene& s, GameObject* ui, Game* game) {
+  GameObject* panel = Panel(s, "Menu", ui);
+  auto* menu = panel->AddComponent<MenuUI>();
+  menu->ShowPanel = panel;
+  menu->game = game;
+  game->menuUI = menu;
+
+  auto* title = Label(s, "title", panel, "[FFD24A]stick[-][FF5A4A]brawl[-]", 120, {0, -120}, {0.5f, 1}, 1200, 160);
+  (void)title;
+  Ref<Game> g(game);
+  GameObject* endless = Button(s, "Endless", panel, "Endless", {0, 60}, [g] {
+    if (g && g->menuUI) g->menuUI->LoadEndless();
+  });
+  GameObject* adventure = Button(s, "Adventure", panel, "Adventure", {0, -100}, [g] {
+    // Straight into the first level until the adventure selection is built.
+    if (g) g->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
+  });
+  game->buttonEndless = SlideIn(endless, {-1400, 60, 0}, 0);
+  game->buttonAdventure = SlideIn(adventure, {-1400, -100, 0}, 0.08f);
+
+  GameObject* confirm = Panel(s, "ConfirmExit", panel);
+  auto* box = Add<UISprite>(s, "box", confirm, 800, 400, {});
+  box->spriteName = "panel";
+  box->color = kPanelColor;
+  Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
+  Ref<MenuUI> m(menu);
+  Button(s, "Stay", box->gameObject(), "Stay", {0, -80}, [m] {
+    if (m) m->HideConfirmExit();
+  }, {0.5f, 0.5f}, 300, 110);
+  menu->confirmExit = confirm;
+  menu->exitTweener = confirm->AddComponent<TweenScale>();
+  menu->exitTweener->from = {0.6f, 0.6f, 1};
+  menu->exitTweener->duration = 0.2f;
+  menu->exitTweener->SetEnabled(false);
+  confirm->SetActive(false);
+}
+
+void BuildIngame(Scene& s, GameObject* ui, Game* game) {
+  GameObject* root = Panel(s, "Ingame", ui);
+  auto* hud = root->AddComponent<IngameUI>();
+  hud->ShowPanel = root;
+  hud->game = game;
+  game->ingameUI = hud;
+  Ref<Game> g(game);
+
+  // Before the fight: how to play, and the start.
+  hud->panelPregame = Panel(s, "Pregame", root);
+  hud->panelHowToPlay = Panel(s, "HowToPlay", hud->panelPregame.get());
+  auto* card = Add<UISprite>(s, "card", hud->panelHowToPlay.get(), 1100, 520, {0, 20});
+  card->spriteName = "panel";
+  card->color = kPanelColor;
+  Label(s, "text", card->gameObject(),
+        "Move and jump with the stick, hit with the attack button.\nPick up weapons by touching them.\nLast one "
+        "standing wins.",
+        42, {0, 80}, {0.5f, 0.5f}, 1000, 260);
+  Button(s, "Start", card->gameObject(), "Fight!", {0, -170}, [g] {
+    if (g) g->TouchToStartGame();
+  });
+  hud->howtoplayTweener = card->gameObject()->AddComponent<TweenScale>();
+  hud->howtoplayTweener->from = {0.7f, 0.7f, 1};
+  hud->howtoplayTweener->duration = 0.25f;
+  hud->howtoplayTweener->SetEnabled(false);
+  hud->panelSelectWeapon = Panel(s, "SelectWeapon", hud->panelPregame.get());
+  hud->panelSelectWeapon->SetActive(false);
+
+  // During the fight: names, health bars, the title, the power-ups and the pause button.
+  hud->panelInplay = Panel(s, "Inplay", root);
+  for (int i = 0; i < 4; ++i) {
+    const float x = -690 + 460.0f * i;
+    std::string slot = "Slot" + std::to_string(i);
+    auto* name = Label(s, "name", hud->panelInplay.get(), "", 36, {x, -20}, {0.5f, 1}, 420, 50);
+    name->gameObject()->name = slot + "Name";
+    hud->lbName[i] = name;
+    auto* back = Add<UISprite>(s, "barBack", hud->panelInplay.get(), 400, 26, {x, -80}, {0.5f, 1});
+    back->spriteName = "white";
+    back->color = Color(0, 0, 0, 0.45f);
+    auto* bar = Add<UISprite>(s, "bar", back->gameObject(), 392, 18, {});
+    bar->gameObject()->name = slot + "Health";
+    bar->spriteName = "white";
+    hud->sprHealthBar[i] = bar;
+  }
+  hud->lbWaveName = Label(s, "Title", hud->panelInplay.get(), "", 44, {0, -125}, {0.5f, 1}, 800, 60);
+  IconButton(s, "Pause", hud->panelInplay.get(), "pause", {-30, -130}, {1, 1}, [g] {
+    if (g) g->PauseGame();
+  });
+  GameObject* powerUps = s.CreateObject("PowerUps", &hud->panelInplay->transform());
+  powerUps->transform().SetLocalPosition({780, -420, 0});
+  auto* grid = powerUps->AddComponent<UIGrid>();
+  grid->arrangement = UIGrid::Arrangement::Vertical;
+  grid->cellHeight = 130;
+  hud->gridPowerUps = grid;
+  const char* icons[3] = {"heal", "immortal", "freeze"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b = IconButton(s, icons[i], powerUps, icons[i], {}, {0.5f, 0.5f}, [] {});
+    hud->lbPowerUpCount[i] = Label(s, "count", b, "0", 32, {40, -40}, {0.5f, 0.5f}, 60, 40);
+  }
+  hud->panelInplay->SetActive(false);
+
+  hud->panelPostGame = Panel(s, "PostGame", root);
+  hud->panelPostGame->SetActive(false);
+
+  // The big message in the middle: pops in, then fades over the given time.
+  hud->lbTime = Label(s, "Message", root, "", 150, {0, 80}, {0.5f, 0.5f}, 1400, 200);
+  auto* pop = hud->lbTime->gameObject()->AddComponent<TweenScale>();
+  pop->from = {1.8f, 1.8f, 1};
+  pop->duration = 0.2f;
+  pop->method = UITweener::Method::EaseOut;
+  pop->SetEnabled(false);
+  auto* fade = hud->lbTime->gameObject()->AddComponent<TweenAlpha>();
+  fade->from = 1;
+  fade->to = 0;
+  fade->method = UITweener::Method::EaseIn;
+  fade->SetEnabled(false);
+
+  // Pause.
+  hud->pausePanel = Panel(s, "Pause", root);
+  auto* pbox = Add<UISprite>(s, "box", hud->pausePanel.get(), 900, 620, {});
+  pbox->spriteName = "panel";
+  pbox->color = kPanelColor;
+  Label(s, "title", pbox->gameObject(), "Paused", 72, {0, 220});
+  hud->sprSound = Add<UISprite>(s, "sound", pbox->gameObject(), 90, 90, {-200, 90});
+  hud->sprSound->spriteName = "sound_on";
+  hud->lbSound = Label(s, "soundState", pbox->gameObject(), "", 40, {-200, 10}, {0.5f, 0.5f}, 200, 60);
+  hud->sprMusic = Add<UISprite>(s, "music", pbox->gameObject(), 90, 90, {200, 90});
+  hud->sprMusic->spriteName = "music";
+  hud->lbMusic = Label(s, "musicState", pbox->gameObject(), "", 40, {200, 10}, {0.5f, 0.5f}, 200, 60);
+  Button(s, "Resume", pbox->gameObject(), "Resume", {-200, -180}, [g] {
+    if (g) g->ResumeGame();
+  }, {0.5f, 0.5f}, 340, 120);
+  Button(s, "ToMenu", pbox->gameObject(), "Menu", {200, -180}, [g] {
+    if (!g) return;
+    g->ResumeGame();
+    g->LoadMenu(false);
+  }, {0.5f, 0.5f}, 340, 120);
+  game->pauseTweener = pbox->gameObject()->AddComponent<TweenScale>();
+  game->pauseTweener->from = {0.6f, 0.6f, 1};
+  game->pauseTweener->duration = 0.2f;
+  game->pauseTweener->SetEnabled(false);
+  hud->pausePanel->SetActive(false);
+  root->SetActive(false);
+}
+
+void BuildCorner(Scene& s, GameObject* ui, Game* game) {
+  // Coins, top right.
+  GameObject* badge = s.CreateObject("Coins", &ui->transform());
+  auto* coinUI = badge->AddComponent<ShopCoinUI>();
+  auto* back = Add<UISprite>(s, "back", badge, 300, 90, {-40, -40}, {1, 1});
+  back->spriteName = "panel";
+  back->color = Color(0, 0, 0, 0.4f);
+  auto* icon = Add<UISprite>(s, "coin", back->gameObject(), 64, 64, {-100, 0});
+  icon->spriteName = "coin";
+  coinUI->lbCoin = Label(s, "amount", back->gameObject(), "0", 44, {30, 0}, {0.5f, 0.5f}, 200, 70);
+  coinUI->coinTopRight = back->gameObject();
+  game->shopcoin = coinUI;
+  game->coinTween = SlideIn(back->gameObject(), {-40, 200, 0}, 0.2f);
+
+  // The overlay of the human player's controls.
+  GameObject* overlay = Panel(s, "Controller", ui);
+  game->playerController = overlay->AddComponent<Controller>();
+  auto* stick = Add<UISprite>(s, "Joystick", overlay, 260, 260, {80, 80}, {0, 0});
+  stick->spriteName = "joystick_base";
+  stick->color = Color(1, 1, 1, 0.5f);
+  game->joystickObject = stick->gameObject();
+  overlay->SetActive(false);
+
+  GameObject* pack = Panel(s, "Backpack", ui);
+  auto* backpack = pack->AddComponent<BackpackUI>();
+  backpack->game = game;
+  backpack->backPackGroup = pack;
+  game->backpackUI = backpack;
+  pack->SetActive(false);
+
+  GameObject* adv = Panel(s, "Adventure", ui);
+  auto* adventure = adv->AddComponent<AdventureUI>();
+  adventure->ShowPanel = adv;
+  game->adventureUI = adventure;
+  adv->SetActive(false);
+}
+
+void LoadMaps(Game* game) {
+  for (const std::string& path : Resources::List(kMapFolder)) {
+    if (path.size() < 5 || path.substr(path.size() - 5) != ".json") continue;
+    auto t = Template::Load(path);
+    if (!t) continue;
+    int id = Game::MapIDOf(*t);
+    if (id < 0) {
+      Log::Error("map " + path + ": no Map component with an id at its root");
+      continue;
+    }
+    game->mapPrefabs.push_back(std::move(*t));
+    game->mapPrefabIDs.push_back(id);
+  }
+}
+
+void LoadWeapons(Game* game, const Storage* storage) {
+  if (!storage) return;
+  for (const WeaponRecord& w : storage->weapons) {
+    if (w.templatePath.empty() || !Resources::Exists(w.templatePath)) continue;
+    if (auto t = Template::Load(w.templatePath)) {
+      game->weaponPool.push_back(std::move(*t));
+      game->weaponPoolIDs.push_back(w.id);
+    }
+  }
+}
+
+}  // namespace
+
+Game* BuildGameplayScene(Scene& s) {
+  // The catalogue reads itself when created; the weapon pool is taken from it below.
+  GameObject* storeObj = s.CreateObject("Storage");
+  storeObj->AddComponent<Storage>();
+  Storage* storage = Storage::instance();
+
+  s.BeginConstruction();  // every OnCreate waits until the settings below are in
+  GameObject* gameObj = s.CreateObject("Game");
+  Game* game = gameObj->AddComponent<Game>();
+
+  auto* language = gameObj->AddComponent<GameLanguguage>();
+  if (auto list = Resources::LoadJson(kLanguagePacks); list && list->is_array())
+    for (const auto& p : *list)
+      if (p.is_string()) language->languagePacks.push_back(p.get<std::string>());
+  language->ParsePacks();
+  game->language = language;
+  game->dailyMission = gameObj->AddComponent<DailyMissionController>();
+
+  if (auto t = Template::Load(kStickmanTemplate)) game->playerPrefab = std::move(*t);
+  LoadMaps(game);
+  LoadWeapons(game, storage);
+  if (Resources::Exists(kExplodingBox))
+    if (auto t = Template::Load(kExplodingBox)) game->explodingBox = std::move(*t);
+
+  game->playerColors = {Color::FromBytes(241, 110, 108), Color::FromBytes(237, 190, 40),
+                        Color::FromBytes(145, 194, 98), Color::FromBytes(90, 163, 204)};
+  game->weaponSpawns = {{0, 9, 7}, {0, 9, 0}, {0, 9, -7}};
+  game->bgSprites = {"white", "white", "white", "white"};
+  game->bgColors = {Color::FromBytes(36, 42, 56), Color::FromBytes(30, 44, 40), Color::FromBytes(50, 36, 34),
+                    Color::FromBytes(34, 34, 54)};
+
+  // The camera: the rig when there is one, else a plain side-on camera.
+  if (Resources::Exists(kCameraRig)) {
+    if (auto t = Template::Load(kCameraRig)) t->Instantiate(s, {}, Quat::Identity());
+  } else {
+    GameObject* camObj = s.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform().SetPosition({-10, 4, 0});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = 7.5f;
+    cam->backgroundColor = Color::FromBytes(24, 28, 38);
+  }
+  if (Resources::Exists(kDamageDisplay))
+    if (auto t = Template::Load(kDamageDisplay))
+      if (GameObject* o = t->Instantiate(s, {}, Quat::Identity())) game->damageDisplay = o->GetComponentInChildren<ShowDamage>(true);
+
+  // The picture behind the arena, well behind the plane the fight is in.
+  GameObject* bg = s.CreateObject("Background");
+  bg->transform().SetPosition({8, 4, 0});
+  auto* bgSprite = bg->AddComponent<SpriteRenderer>();
+  bgSprite->size = {80, 45};
+  bgSprite->sortingOrder = -100;
+  game->mapBackground = bgSprite;
+
+  GameObject* ui = s.CreateObject("UI");
+  ui->AddComponent<UIRoot>();
+  ui->AddComponent<UICamera>();
+  BuildMenu(s, ui, game);
+  BuildIngame(s, ui, game);
+  BuildCorner(s, ui, game);
+
+  auto* demo = s.CreateObject("MenuDemo")->AddComponent<MenuVisualEffectController>();
+  demo->game = game;
+  demo->visualObject = demo->gameObject();
+  demo->playerColors = game->playerColors;
+  game->visualEffect = demo;
+
+  s.EndConstruction();
+  return game;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Base of every screen: one root panel that Show() switches on and Hide() switches off.
+#include "engine/core/ref.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class GameObject;
+}
+
+class GameUI : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> ShowPanel;
+
+  virtual void Show();
+  virtual void Hide();
+  bool IsShown() const;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The screen of a match: the pre-game, in-play and post-game panels, the four names and health bars,
+// the wave or level title, the big centre message, the power-up counters and the pause panel.
+#include <array>
+#include <string>
+
+#include "engine/core/ref.h"
+#include "ui/game_ui.h"
+
+namespace engine {
+class GameObject;
+class TweenAlpha;
+class TweenScale;
+class UIGrid;
+class UILabel;
+class UISprite;
+}  // namespace engine
+
+class Game;
+
+class IngameUI : public GameUI {
+ public:
+  static IngameUI* instance;
+
+  engine::Ref<Game> game;
+  engine::Ref<engine::GameObject> panelPregame, panelInplay, panelPostGame;
+  engine::Ref<engine::GameObject> panelHowToPlay, panelSelectWeapon;
+  engine::Ref<engine::UILabel> lbMapName, lbWaveName;
+  engine::Ref<engine::UILabel> lbTime;  // carries a scale tween and an alpha tween
+  engine::Ref<engine::TweenScale> howtoplayTweener;
+  std::array<engine::Ref<engine::UISprite>, 4> sprHealthBar;
+  std::array<engine::Ref<engine::UILabel>, 4> lbName;
+  std::array<engine::Ref<engine::UILabel>, 3> lbPowerUpCount;  // heal, immortality, freeze
+  engine::Ref<engine::UIGrid> gridPowerUps;
+  engine::Ref<engine::UISprite> sprSound, sprMusic;
+  engine::Ref<engine::UILabel> lbSound, lbMusic;
+  engine::Ref<engine::GameObject> pausePanel;
+
+  void ShowPreGame();
+  void ShowInplay();
+  // The centre message; the empty text clears it.
+  void ShowTime(const std::string& time, float duration);
+  void ShowPowerUpCount();
+  void ShowPausePanel();
+  void HidePausePanel();
+
+  void OnCreate() override;
+  void OnDestroyed() override;
+};

@@ -1,0 +1,21 @@
+#include "ui/menu_ui.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/tween.h"
+#include "game/game.h"
+
+void MenuUI::LoadEndless() {
+  if (game) game->LoadGameplay(Game::GameplayMode::ENDLESS, -1, -1);
+}
+
+void MenuUI::ShowConfirmExit() {
+  if (confirmExit) confirmExit->SetActive(true);
+  if (exitTweener) {
+    exitTweener->ResetToBeginning();
+    exitTweener->PlayForward();
+  }
+}
+
+void MenuUI::HideConfirmExit() {
+  if (confirmExit) confirmExit->SetActive(false);
+}

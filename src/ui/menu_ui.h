@@ -1,0 +1,22 @@
+#pragma once
+// The main menu between matches: start the endless mode, and the leave-the-app dialog.
+#include "engine/core/ref.h"
+#include "ui/game_ui.h"
+
+namespace engine {
+class GameObject;
+class TweenScale;
+}  // namespace engine
+
+class Game;
+
+class MenuUI : public GameUI {
+ public:
+  engine::Ref<Game> game;
+  engine::Ref<engine::GameObject> confirmExit;
+  engine::Ref<engine::TweenScale> exitTweener;
+
+  void LoadEndless();
+  void ShowConfirmExit();
+  void HideConfirmExit();
+};
