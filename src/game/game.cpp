@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ads/qel_global.h"
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "combat/character_fighting.h"
@@ -264,6 +265,7 @@ void Game::PauseGame() {
     pauseTweener->ResetToBeginning();
     pauseTweener->PlayForward();
   }
+  QelGlobal::StartAds().CallAds("nat");
 }
 
 void Game::ResumeGame() {

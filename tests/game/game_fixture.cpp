@@ -1,0 +1,69 @@
+#include "game_fixture.h"
+
+#include "character/character_health.h"
+#include "character/character_information.h"
+#include "character/feedback_components.h"
+#include "combat/character_fighting.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_components.h"
+#include "engine/ui/ui_components.h"
+#include "game/game_components.h"
+#include "game/gameplay_scene.h"
+#include "language/language_components.h"
+#include "progress/progress_components.h"
+
+void RegisterAllComponentTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::RegisterPhysicsComponents();
+  engine::RegisterUIComponents();
+  RegisterFeedbackComponents();
+  RegisterProgressComponents();
+  RegisterLanguageComponents();
+  RegisterGameComponents();
+  engine::TemplateBuilders::Register(
+      "small stickman", [](engine::GameObject& root, const nlohmann::json&, engine::BuildContext& ctx) {
+        auto* info = root.AddComponent<CharacterInformation>();
+        auto* fighting = root.AddComponent<CharacterFighting>();
+        auto* health = root.AddComponent<CharacterHealth>();
+        health->info = info;
+        health->fighting = fighting;
+        fighting->info = info;
+        info->crown = ctx.FindObject("crown");
+      });
+}
+
+engine::Template SmallStickman() {
+  using nlohmann::json;
+  json foot = {{"name", "foot"}};
+  json leg = {{"name", "leg"}, {"children", json::array({foot})}};
+  json hip = {{"name", "hip"}, {"position", {0, 1, 0}}, {"children", json::array({leg})}};
+  json crown = {{"name", "crown"}, {"active", false}};
+  return engine::Template(
+      {{"name", "stickman"}, {"builder", "small stickman"}, {"children", json::array({hip, crown})}}, "small stickman");
+}
+
+void GameTest::SetUp() {
+  RegisterAllComponentTypes();
+  engine::Log::SetQuiet(true);
+  engine::Log::ClearLines();
+  SDKManager::GetInstance()->ClearCalls();
+  QelResolve::ClearRequests();
+  game = BuildGameplayScene(engine.scene());
+  game->playerPrefab = SmallStickman();
+  engine.StepFrame();
+}
+
+void GameTest::Start(Game::GameplayMode mode, int adventure, int level) {
+  game->LoadGameplay(mode, adventure, level);
+  engine.StepFrame();
+}
+
+void GameTest::Press(int key) {
+  auto& input = engine::InputSystem::Install(engine).input();
+  input.Feed(engine::InputEvent::KeyPress(key));
+  engine.StepFrame();
+  input.Feed(engine::InputEvent::KeyRelease(key));
+  engine.StepFrame();
+}
