@@ -186,6 +186,22 @@ TEST_F(CatalogueTest, OneStorageIsRegisteredAndALaterOneRemovesItself) {
   EXPECT_EQ(Storage::instance(), third);
 }
 
+TEST_F(CatalogueTest, RegisteredStorageSurvivesASceneLoadThatBringsAnotherOne) {
+  // The loaded scene carries its own Storage, as the gameplay scene does when it is loaded again.
+  engine::Scene::RegisterBuilder("storage-test-scene", [](engine::Scene& scene) {
+    scene.CreateObject("newcomer")->AddComponent<Storage>();
+  });
+  Storage* first = MakeStorage("first");
+  engine.StepFrame();
+  ASSERT_TRUE(engine.scene().LoadSceneNow("storage-test-scene"));
+  engine.StepFrame();
+  engine.StepFrame();
+  EXPECT_EQ(Storage::instance(), first);
+  EXPECT_NE(engine.scene().Find("first"), nullptr);
+  EXPECT_EQ(engine.scene().Find("newcomer"), nullptr);
+  EXPECT_FALSE(first->weapons.empty());
+}
+
 TEST_F(CatalogueTest, RegisteredStorageIsForgottenWithItsEngine) {
   {
     engine::Engine other;
