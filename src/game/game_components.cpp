@@ -7,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/template.h"
 #include "engine/ui/tween.h"
+#include "game/check_game.h"
 #include "game/dont_destroy_on_load_this.h"
 #include "game/follow_transform.h"
 #include "game/load_game.h"
@@ -131,6 +132,11 @@ void RegisterGameComponents() {
       LinkObject(ctx, "LoadGame on \"" + obj.name + "\": animator", path, [ref](GameObject* o) {
         if (ref && !o->components().empty()) ref->animator = o->components().front().get();
       });
+  });
+  engine::ComponentRegistry::Register("CheckGame", [](GameObject& obj, const json& d, BuildContext& ctx) {
+    FieldReader r(obj, "CheckGame", d, ctx);
+    auto* c = obj.AddComponent<CheckGame>();
+    c->checkPanel = r.Bool("checkPanel", c->checkPanel);
   });
   engine::ComponentRegistry::Register("AIController", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "AIController", d, ctx);

@@ -10,6 +10,7 @@
 //   UnActiveSelf           ti (seconds, >= 0)
 //   FollowTransform        transformToFollow (path)
 //   LoadGame               animator (path to the object whose first component runs the animation)
+//   CheckGame              checkPanel
 //   AIController           punchRange, gunRange, startDelay, enabled
 //
 // Bad values are reported through the build context and the default kept. Called once at start-up.
