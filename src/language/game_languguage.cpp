@@ -142,7 +142,7 @@ void GameLanguguage::ShowLanguage(int language) {
 }
 
 void GameLanguguage::OnStart() {
-  ParsePacks();
+  if (packNode.size() != languagePacks.size()) ParsePacks();  // not parsed yet by whoever built us
   ShowLanguage(PersistenData::Language());
   if (!subscribed_) {
     PersistenData::OnLanguageChange().Subscribe([this](int language) { ShowLanguage(language); }, this);

@@ -62,8 +62,8 @@ class GameLanguguage : public engine::Component {
   // Fills every fixed label from pack `language` (pack 0 when there is none such), then refreshes the
   // on/off texts of the options.
   void ShowLanguage(int language);
-  // Parses the packs now (normally once before the first frame). A pack that cannot be read keeps its
-  // place as an empty pack, so the later indices still match their languages.
+  // Parses the packs now; done before the first frame unless already done. A pack that cannot be read
+  // keeps its place as an empty pack, so the later indices still match their languages.
   void ParsePacks();
 
   void OnStart() override;
