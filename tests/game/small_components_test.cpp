@@ -95,6 +95,7 @@ TEST(FollowTransform, CopiesThePositionButNotTheRotationAndOutlivesItsTarget) {
 TEST(LoadGame, LeavingTheOpeningStateStopsTheAnimationAndLoadsGameplay) {
   engine::Scene::RegisterBuilder(LoadGame::kSceneName, [](engine::Scene& s) { s.CreateObject("GameplayMarker"); });
   engine::Engine engine;
+  engine::Log::SetQuiet(true);
   engine::Log::ClearLines();
   engine::Scene& s = engine.scene();
   GameObject* opening = s.CreateObject("Opening");
@@ -111,6 +112,7 @@ TEST(LoadGame, LeavingTheOpeningStateStopsTheAnimationAndLoadsGameplay) {
   EXPECT_EQ(s.Find("Opening"), nullptr);
   EXPECT_FALSE(anim->enabled());
   EXPECT_TRUE(engine::Log::Contains("end"));
+  engine::Log::SetQuiet(false);
 }
 
 TEST(CheckGame, ReportsThePanelToTheChannelBridge) {

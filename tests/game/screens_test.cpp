@@ -1,0 +1,182 @@
+// The least screens and controllers as the match flow drives them: phase panels, the centre message,
+// power-up counters, coins, backpack, the player's controller and the menu's demo fight.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "character/character_health.h"
+#include "character/character_information.h"
+#include "control/ai_controller.h"
+#include "control/controller.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
+#include "game_fixture.h"
+#include "progress/backpack_ui.h"
+#include "progress/persisten_data.h"
+#include "progress/shop_coin_ui.h"
+#include "ui/ingame_ui.h"
+#include "ui/menu_visual_effect_controller.h"
+
+namespace {
+
+using Mode = Game::GameplayMode;
+using engine::GameObject;
+
+TEST_F(GameTest, PhasePanelsShowExactlyOnePhase) {
+  Start(Mode::ENDLESS);
+  IngameUI* hud = game->ingameUI.get();
+  struct Case {
+    void (IngameUI::*show)();
+    bool pre, in;
+    const char* said;
+  };
+  for (const Case& c : {Case{&IngameUI::ShowInplay, false, true, "111"}, Case{&IngameUI::ShowPreGame, true, false, "222"}}) {
+    engine::Log::ClearLines();
+    (hud->*c.show)();
+    EXPECT_EQ(hud->panelPregame->activeSelf(), c.pre);
+    EXPECT_EQ(hud->panelInplay->activeSelf(), c.in);
+    EXPECT_FALSE(hud->panelPostGame->activeSelf());
+    EXPECT_TRUE(engine::Log::Contains(c.said));
+  }
+  EXPECT_TRUE(hud->panelHowToPlay->activeSelf());
+  EXPECT_FALSE(hud->panelSelectWeapon->activeSelf());
+  EXPECT_TRUE(hud->howtoplayTweener->enabled()) << "the how-to-play card pops in";
+}
+
+TEST_F(GameTest, CentreMessagePopsInAndFadesOverItsDuration) {
+  Start(Mode::ENDLESS);
+  IngameUI* hud = game->ingameUI.get();
+  auto* pop = hud->lbTime->GetComponent<engine::TweenScale>();
+  auto* fade = hud->lbTime->GetComponent<engine::TweenAlpha>();
+  hud->ShowTime("3", 0.5f);
+  EXPECT_EQ(hud->lbTime->text, "3");
+  EXPECT_FLOAT_EQ(fade->duration, 0.5f);
+  EXPECT_TRUE(pop->enabled());
+  EXPECT_TRUE(fade->enabled());
+  Frames(45);
+  EXPECT_FALSE(fade->enabled()) << "faded out after its half second";
+  hud->ShowTime("gameover", 3);
+  EXPECT_FLOAT_EQ(fade->duration, 3);
+  Frames(45);
+  EXPECT_TRUE(fade->enabled());
+  hud->ShowTime("", 0.5f);
+  EXPECT_EQ(hud->lbTime->text, "");
+}
+
+TEST_F(GameTest, PowerUpButtonsWithNoStockHideAndTheRestCloseUp) {
+  IngameUI* hud = game->ingameUI.get();
+  auto button = [&](int i) { return hud->lbPowerUpCount[i]->transform().parent()->gameObject(); };
+  PersistenData::SetHealPowerUps(1);
+  PersistenData::SetImmoPowerUps(1);
+  PersistenData::SetFreezePowerUps(1);
+  hud->ShowPowerUpCount();
+  const engine::Vec3 firstCell = button(0)->transform().localPosition();
+
+  PersistenData::SetHealPowerUps(0);
+  PersistenData::SetImmoPowerUps(2);
+  PersistenData::SetFreezePowerUps(0);
+  hud->ShowPowerUpCount();
+  EXPECT_FALSE(button(0)->activeSelf());
+  EXPECT_TRUE(button(1)->activeSelf());
+  EXPECT_FALSE(button(2)->activeSelf());
+  EXPECT_EQ(hud->lbPowerUpCount[1]->text, "2");
+  EXPECT_EQ(button(1)->transform().localPosition(), firstCell) << "the grid closes the gap";
+
+  PersistenData::SetHealPowerUps(3);
+  hud->ShowPowerUpCount();
+  EXPECT_FALSE(button(0)->activeSelf()) << "a hidden button stays hidden for the match";
+}
+
+TEST_F(GameTest, CoinBadgeFollowsTheStoreAndHidesDuringAMatch) {
+  ShopCoinUI* coins = game->shopcoin.get();
+  PersistenData::SetCoin(250);
+  EXPECT_EQ(coins->lbCoin->text, "250");
+  EXPECT_TRUE(coins->coinTopRight->activeSelf());
+  Start(Mode::ENDLESS);
+  EXPECT_FALSE(coins->coinTopRight->activeSelf());
+  game->LoadMenu(false);
+  EXPECT_TRUE(coins->coinTopRight->activeSelf());
+
+  const size_t listeners = PersistenData::OnCoinChange().Count();
+  engine.scene().Destroy(coins->gameObject());
+  engine.StepFrame();
+  EXPECT_EQ(PersistenData::OnCoinChange().Count(), listeners - 1);
+  PersistenData::SetCoin(300);  // nobody left to call into
+}
+
+TEST_F(GameTest, BackpackOffersTheOwnedWeaponsInPoolOrder) {
+  BackpackUI* pack = game->backpackUI.get();
+  std::vector<GameObject*> buttons;
+  for (int id : {1, 4, 7}) {
+    GameObject* b = engine.scene().CreateObject("weapon" + std::to_string(id), &pack->gameObject()->transform());
+    pack->listItems.push_back({id, b});
+    buttons.push_back(b);
+  }
+  game->weaponPool = {engine::Template(nlohmann::json::object()), engine::Template(nlohmann::json::object()),
+                      engine::Template(nlohmann::json::object())};
+  game->weaponPoolIDs = {4, 9, 1};
+  PersistenData::SetUnlockedItemData({"Weapon1", "Weapon4"});
+  Start(Mode::ENDLESS);
+  EXPECT_EQ(pack->backPackWeapons, (std::vector<int>{4, 1}));
+  EXPECT_TRUE(buttons[0]->activeSelf());
+  EXPECT_TRUE(buttons[1]->activeSelf());
+  EXPECT_FALSE(buttons[2]->activeSelf());
+  EXPECT_TRUE(pack->backPackGroup->activeSelf());
+
+  pack->InitBackPack({});
+  for (GameObject* b : buttons) EXPECT_FALSE(b->activeSelf());
+  EXPECT_FALSE(pack->backPackGroup->activeSelf()) << "no button, no backpack";
+}
+
+TEST_F(GameTest, ControllerBindsWithoutControlAndHidesOnlyWhenAsked) {
+  Start(Mode::ENDLESS);
+  Controller* pc = game->playerController.get();
+  EXPECT_FALSE(pc->canControl) << "binding gives no control before the countdown";
+  pc->ShowController();
+  pc->holdAttack = true;
+  pc->HideController(false);
+  EXPECT_TRUE(pc->gameObject()->activeSelf());
+  EXPECT_FALSE(pc->holdAttack);
+  EXPECT_FALSE(pc->canControl);
+  pc->HideController(true);
+  EXPECT_FALSE(pc->gameObject()->activeSelf());
+  pc->ShowController();
+  EXPECT_TRUE(pc->gameObject()->activeSelf());
+  EXPECT_TRUE(pc->canControl);
+}
+
+TEST_F(GameTest, MenuDemoFightsWithSlotLayersAndGoesQuietUnderAScreen) {
+  MenuVisualEffectController* demo = game->visualEffect.get();
+  GameObject* stage = engine.scene().CreateObject("DemoStage");
+  demo->visualObject = stage;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* o = SmallStickman().Instantiate(engine.scene(), {0, 0, 2.0f * i}, engine::Quat::Identity(),
+                                                &stage->transform());
+    o->AddComponent<AIController>()->SetEnabled(false);
+    demo->demoPlayers.emplace_back(o->GetComponent<CharacterInformation>());
+  }
+  GameObject* shop = engine.scene().CreateObject("ShopScreen");
+  shop->SetActive(false);
+  demo->topPanel = {shop};
+
+  demo->Show(true);
+  for (int i = 0; i < 3; ++i) {
+    CharacterInformation* p = demo->demoPlayers[i].get();
+    EXPECT_EQ(p->gameObject()->name, "DemoPlayer" + std::to_string(i));
+    EXPECT_EQ(p->gameObject()->layer(), 9 + i);
+    EXPECT_EQ(p->transform().Find("hip/leg")->gameObject()->layer(), 9 + i);
+    auto* ai = p->GetComponent<AIController>();
+    EXPECT_TRUE(ai->enabled());
+    EXPECT_EQ(ai->listEnemy.size(), 3u);
+    EXPECT_FLOAT_EQ(p->GetComponent<CharacterHealth>()->maxHealth, 500);
+  }
+  EXPECT_TRUE(demo->CanPlaySound());
+  shop->SetActive(true);
+  EXPECT_FALSE(demo->CanPlaySound());
+
+  Start(Mode::ENDLESS);
+  EXPECT_FALSE(stage->activeSelf()) << "hidden while a match runs";
+}
+
+}  // namespace
