@@ -6,7 +6,7 @@ namespace app {
 
 namespace {
 // Rounded so the text stays short and stable.
-double Round(double v, double step = 1e-3) { return std::round(v / step) * step; }
+double Round(double v) { return std::round(v * 1000.0) / 1000.0; }
 }  // namespace
 
 nlohmann::ordered_json RunReport::ToJson() const {
@@ -28,7 +28,8 @@ nlohmann::ordered_json RunReport::ToJson() const {
                   {"damage", Round(p.damage)},
                   {"aliveSeconds", Round(p.aliveSeconds)},
                   {"upright", Round(p.upright)},
-                  {"maxBodySpeed", Round(p.maxBodySpeed)}});
+                  {"maxBodySpeed", Round(p.maxBodySpeed)},
+                  {"color", p.color}});
   }
   j["players"] = ps;
   for (auto& [k, v] : extra.items()) j[k] = v;

@@ -19,6 +19,7 @@ struct PlayerReport {
   double aliveSeconds = 0;
   double upright = 0;
   double maxBodySpeed = 0;
+  std::string color;  // "#RRGGBB", the stickman's own colour
 };
 
 struct RunReport {

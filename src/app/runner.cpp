@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/demo_scene.h"
+#include "app/match_start.h"
 #include "app/report.h"
 #include "app/scenes.h"
 #include "engine/app/engine.h"
@@ -18,6 +19,11 @@
 #include "engine/window/frame.h"
 #include "engine/window/offscreen_system.h"
 #include "engine/window/window.h"
+#include "character/body_components.h"
+#include "character/feedback_components.h"
+#include "game/game_components.h"
+#include "language/language_components.h"
+#include "progress/progress_components.h"
 
 namespace app {
 
@@ -51,6 +57,11 @@ void RegisterComponentTypes() {
   done = true;
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
+  RegisterBodyComponents();
+  RegisterFeedbackComponents();
+  RegisterGameComponents();
+  RegisterProgressComponents();
+  RegisterLanguageComponents();
   RegisterScenes();
   RegisterDemoScene();
 }
@@ -112,6 +123,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
   }
 
+  CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level};
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));
@@ -123,6 +135,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
   }
 
+  FillMatchReport(report);
   report.frames = eng.time().frameCount();
   report.seconds = eng.time().time();
   if (options.report) out << report.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

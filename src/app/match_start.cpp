@@ -1,0 +1,107 @@
+#include "app/match_start.h"
+
+#include <array>
+#include <cstdio>
+
+#include "app/report.h"
+#include "character/character_information.h"
+#include "character/character_renderer.h"
+#include "character/stickman_probe.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+#include "game/game.h"
+
+namespace app {
+
+namespace {
+
+// Per slot, over the whole run (a replay keeps adding to the same slot).
+struct SlotStats {
+  stickman_probe::UprightCounter counter;
+  double aliveSeconds = 0;
+};
+
+std::array<SlotStats, 4>& Stats() {
+  static std::array<SlotStats, 4> s;
+  return s;
+}
+
+// Starts the asked-for match on the first frame, once the menu is up, then measures the stickmen at
+// every physics step.
+class MatchStarter : public engine::Component {
+ public:
+  void OnFrame() override {
+    if (started_) return;
+    started_ = true;
+    Game* game = Game::instance;
+    const MatchRequest& req = CurrentMatchRequest();
+    if (!game || req.mode.empty()) return;
+    if (req.mode == "endless")
+      game->LoadGameplay(Game::GameplayMode::ENDLESS, -1, -1);
+    else
+      game->LoadGameplay(Game::GameplayMode::ADVENTURE, req.adventure, req.level);
+    game->TouchToStartGame();
+  }
+
+  void OnPhysicsStep() override {
+    Game* game = Game::instance;
+    if (!game) return;
+    float dt = engine::Time::Current().deltaTime();
+    for (size_t i = 0; i < game->players.size() && i < Stats().size(); ++i) {
+      CharacterInformation* info = game->players[i].get();
+      if (!info || !info->isAlive) continue;
+      Stats()[i].counter.Sample(*info);
+      Stats()[i].aliveSeconds += dt;
+    }
+  }
+
+ private:
+  bool started_ = false;
+};
+
+std::string Hex(engine::Color c) {
+  auto byte = [](float v) { return static_cast<int>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+
+}  // namespace
+
+MatchRequest& CurrentMatchRequest() {
+  static MatchRequest r;
+  return r;
+}
+
+void AddMatchStarter(engine::Scene& scene) {
+  Stats() = {};
+  scene.CreateObject("MatchStarter")->AddComponent<MatchStarter>();
+}
+
+void FillMatchReport(RunReport& report) {
+  Game* game = Game::instance;
+  if (!game || !game->HasMatchPlayers()) return;
+  report.mode = game->playingMode == Game::GameplayMode::ENDLESS ? "endless" : "adventure";
+  report.players.clear();
+  nlohmann::json colours = nlohmann::json::array();
+  for (size_t i = 0; i < game->players.size(); ++i) {
+    CharacterInformation* info = game->players[i].get();
+    if (!info) continue;
+    PlayerReport p;
+    p.slot = static_cast<int>(i);
+    p.name = info->gameObject()->name;
+    p.kills = info->kills;
+    p.headShots = info->headShots;
+    if (i < Stats().size()) {
+      p.aliveSeconds = Stats()[i].aliveSeconds;
+      p.upright = Stats()[i].counter.Fraction();
+      p.maxBodySpeed = Stats()[i].counter.maxSpeed;
+    }
+    if (info->characterRenderer) p.color = Hex(info->characterRenderer->baseColor);
+    report.players.push_back(p);
+  }
+}
+
+}  // namespace app

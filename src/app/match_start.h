@@ -1,0 +1,29 @@
+#pragma once
+// What the command line asks the gameplay scene to do once it is up: start a match at once
+// (--mode, --adventure, --level), and measure the stickmen for the report.
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+struct RunReport;
+
+struct MatchRequest {
+  std::string mode;  // "", "endless" or "adventure"
+  int adventure = 0;
+  int level = 0;
+};
+
+// Set before the gameplay scene loads; the scene's starter reads it once.
+MatchRequest& CurrentMatchRequest();
+
+// Adds the starter and the report probe to a freshly built gameplay scene.
+void AddMatchStarter(engine::Scene& scene);
+
+// The mode and the stickmen of the match in play, for the report.
+void FillMatchReport(RunReport& report);
+
+}  // namespace app

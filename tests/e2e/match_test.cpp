@@ -1,0 +1,48 @@
+// Starting a match from the command line, read from the report.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "e2e/run_program.h"
+
+using e2e::RunProgram;
+
+namespace {
+
+struct StartCase {
+  std::vector<std::string> args;
+  std::string mode;
+};
+
+TEST(MatchStart, FourColouredStickmenStandOnTheArena) {
+  std::string dir = e2e::TempDir("matchstart");
+  const std::vector<StartCase> cases = {
+      {{"--mode", "endless"}, "endless"},
+      {{"--mode", "adventure", "--adventure", "1", "--level", "3"}, "adventure"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "900", "--report", "--prefs", dir + "/" + c.mode + ".db"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = RunProgram(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << r.out;
+    EXPECT_EQ(j["mode"], c.mode);
+    ASSERT_EQ(j["players"].size(), 4u) << r.out;
+    std::set<std::string> names, colours;
+    for (auto& p : j["players"]) {
+      names.insert(p["name"].get<std::string>());
+      colours.insert(p["color"].get<std::string>());
+      // Released at once, nobody fights yet: everyone stands the whole 15 s.
+      EXPECT_GT(p["aliveSeconds"].get<double>(), 14.5) << p.dump();
+      EXPECT_GE(p["upright"].get<double>(), 0.95) << p.dump();
+      EXPECT_LT(p["maxBodySpeed"].get<double>(), 60.0) << p.dump();
+    }
+    EXPECT_EQ(names.size(), 4u) << r.out;
+    EXPECT_EQ(colours.size(), 4u) << r.out;
+    EXPECT_EQ(j["players"][0]["name"], "You");
+  }
+}
+
+}  // namespace

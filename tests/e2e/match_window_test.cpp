@@ -1,0 +1,60 @@
+// A match in a real window under Xvfb: four stickmen in their own colours stand on the arena.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/x_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+Rgb ParseHex(const std::string& hex) {
+  if (hex.size() < 7 || hex[0] != '#') return {};
+  return {std::stoi(hex.substr(1, 2), nullptr, 16), std::stoi(hex.substr(3, 2), nullptr, 16),
+          std::stoi(hex.substr(5, 2), nullptr, 16)};
+}
+
+TEST(MatchWindow, FourStickmenStandOnTheArena) {
+  for (const char* tool : {"Xvfb"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (xvfb)";
+  if (!fs::exists(STICKBRAWL_BINARY)) GTEST_SKIP() << "build the stickbrawl program first: " << STICKBRAWL_BINARY;
+
+  fs::path dir = fs::path(STICKBRAWL_TEST_TMP) / "match_window";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string log = (dir / "log.txt").string();
+  std::string out = (dir / "report.json").string();
+  std::string shot = (dir / "match.png").string();
+
+  XDisplay xd(log);
+  ASSERT_FALSE(xd.display().empty()) << "Xvfb did not start; see " << log;
+
+  // Three seconds of play, the picture at two and a half: the stickmen have been released and stand.
+  Child game;
+  game.pid = Spawn({"/bin/sh", "-c",
+                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 180 --report --screenshot " +
+                        shot + " --at-frame 150 --prefs " + (dir / "prefs.db").string() + " >" + out},
+                   {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
+  ASSERT_GT(game.pid, 0);
+  ASSERT_EQ(game.Wait(120), 0) << ReadFile(log);
+
+  auto report = nlohmann::json::parse(ReadFile(out), nullptr, false);
+  ASSERT_TRUE(report.is_object()) << ReadFile(out);
+  EXPECT_EQ(report["mode"], "endless");
+  ASSERT_EQ(report["players"].size(), 4u) << report.dump();
+  ASSERT_TRUE(fs::exists(shot));
+  for (auto& p : report["players"]) {
+    EXPECT_GT(p["upright"].get<double>(), 0.9) << p.dump();
+    // Each stickman's limbs are drawn in its colour: some hundreds of pixels of it are on screen.
+    Rgb c = ParseHex(p.value("color", ""));
+    long n = CountNear(shot, c, 10);
+    EXPECT_GT(n, 300) << "slot " << p["slot"] << " colour " << p.value("color", "") << " in " << shot;
+  }
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
