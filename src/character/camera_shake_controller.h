@@ -17,6 +17,11 @@ class CameraShakeController : public engine::Component {
 
   engine::Ref<MenuVisualEffectController> menuVisualEffect;
   engine::Ref<engine::Rigidbody> rig;
+  // What holds the rig at its place between kicks: a spring (1/s^2) towards where it stood before the
+  // first frame, and a damping (1/s) of its velocity. Template data; 0 switches either off.
+  float restSpring = 200;
+  float restDamping = 18;
+  engine::Vec3 restPosition;
 
   void AddShake(engine::Vec3 direction);
 
@@ -26,5 +31,7 @@ class CameraShakeController : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  void Reaim(engine::Rigidbody& r, float dt);
+
   static CameraShakeController* _instance;
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+class GameObject;
 class LineRenderer;
 class SpriteRenderer;
 }  // namespace engine
@@ -19,9 +20,15 @@ class CharacterRenderer : public engine::Component {
   float lerping = 0;
   engine::Color hitColor = engine::Color::White();
   float hitTime = 0.5f;
+  // Objects the template names whose renderers may only appear at creation (parts that make their own):
+  // their renderers join `lines` / `sprites` at the next SetColor or frame.
+  std::vector<engine::Ref<engine::GameObject>> pendingLines, pendingSprites;
 
   void SetColor(engine::Color c, bool init);
   void FlashColorOnHit();
 
   void OnFrame() override;
+
+ private:
+  void TakePending();
 };
