@@ -2,7 +2,6 @@
 
 #include "character/character_health.h"
 #include "character/character_information.h"
-#include "character/feedback_components.h"
 #include "combat/character_fighting.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_components.h"
@@ -18,7 +17,6 @@ void RegisterAllComponentTypes() {
   done = true;
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
-  RegisterFeedbackComponents();
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterGameComponents();
