@@ -1,9 +1,23 @@
 #pragma once
 // A stickman's aim point and weapon pivot; controllers aim only by moving its target.
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/scene/component.h"
+
+namespace engine {
+class GameObject;
+}
 
 class AimHelper : public engine::Component {
  public:
-  engine::Vec3 target;  // world point aimed at
+  engine::Ref<engine::GameObject> aimTarget;    // the aim point
+  engine::Ref<engine::GameObject> aimPosition;  // pivot near the shoulders for a held weapon
+  float aimAccuracy = 1;
+  engine::Vec3 target;  // the last world point aimed at
+
+  // Unit vector from this object to the aim point (zero without one).
+  engine::Vec3 Value() const;
+  void TargetAim(engine::Vec3 targetPosition);
+  // Aim point at local (0, y, -x), normalised and scaled by aimAccuracy.
+  void JoystickAim(engine::Vec2 value);
 };

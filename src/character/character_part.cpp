@@ -1,0 +1,69 @@
+#include "character/character_part.h"
+
+#include "character/character_health.h"
+#include "character/character_information.h"
+#include "character/character_particles.h"
+#include "combat/character_fighting.h"
+#include "combat/weapon.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+
+namespace {
+constexpr float kPartMaxSpin = 30;
+}
+
+void CharacterPart::FindReferences() {
+  if (!fighting) fighting = GetComponentInParent<CharacterFighting>();
+  if (!health) health = GetComponentInParent<CharacterHealth>();
+  if (!rig) rig = GetComponent<engine::Rigidbody>();
+}
+
+void CharacterPart::OnStart() {
+  FindReferences();
+  if (rig) rig->SetMaxAngularVelocity(kPartMaxSpin);
+}
+
+void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force) {
+  FindReferences();  // a hit may come before the first frame
+  CharacterHealth* h = health.get();
+  if (h) h->TakeDamage(damage, attacker, isHead);
+  if (rig) rig->AddForce(force, engine::ForceMode::Impulse);
+  if (h)
+    if (auto* particles = h->GetComponent<CharacterParticles>())
+      particles->PlayTakeDamageEffect(transform().position(), force);
+}
+
+bool CharacterPart::FalloutAngle(const std::string& boundName, float& degrees) {
+  if (boundName == "Left") degrees = 180;
+  else if (boundName == "Right") degrees = 0;
+  else if (boundName == "Top") degrees = 90;
+  else if (boundName == "Bottom") degrees = -90;
+  else return false;
+  return true;
+}
+
+void CharacterPart::OnContactBegin(const engine::Collision& c) {
+  FindReferences();
+  CharacterHealth* h = health.get();
+  if (!h) return;
+  CharacterInformation* hub = h->GetComponent<CharacterInformation>();
+  if (!hub || !hub->isAlive) return;
+  engine::GameObject* other = c.gameObject();
+  if (!other) return;
+
+  if (other->CompareTag("KillOnTouch")) {
+    h->TakeDamage(kKillZoneDamage, nullptr, false);
+    float angle = 0;
+    if (FalloutAngle(other->name, angle) && c.contactCount() > 0)
+      if (auto* particles = h->GetComponent<CharacterParticles>())
+        particles->PlayFalloutEffect(c.GetContact(0).point, {angle, 0, 0});
+    return;
+  }
+
+  engine::Rigidbody* otherBody = c.otherRigidbody.get();
+  if (!otherBody) return;
+  Weapon* weapon = otherBody->GetComponent<Weapon>();
+  CharacterFighting* f = fighting.get();
+  if (weapon && f && !f->weapon && !weapon->owner) f->PickupWeapon(weapon, false);
+}
