@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "game/game.h"
 #include "ui/menu_visual_effect_controller.h"
 
 namespace {
@@ -84,7 +85,10 @@ void CameraShakeController::Reaim(engine::Rigidbody& r, float dt) {
 
 void CameraShakeController::AddShake(engine::Vec3 direction) {
   if (_instance != this) return;
-  if (MenuVisualEffectController* menu = menuVisualEffect.get()) {
+  MenuVisualEffectController* menu = menuVisualEffect.get();
+  // The rig and the menu come from different templates; the match controller knows the menu.
+  if (!menu && Game::instance) menu = Game::instance->visualEffect.get();
+  if (menu) {
     engine::GameObject* backdrop = menu->visualObject.get();
     if (backdrop && backdrop->activeInHierarchy()) return;
   }

@@ -25,6 +25,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/ui_components.h"
+#include "game/game.h"
 #include "ui/menu_visual_effect_controller.h"
 
 namespace {
@@ -562,17 +563,29 @@ TEST_F(RigTest, DisturbedRigIsReaimedAndSettles) {
   }
 }
 
+// The menu is the rig's own link, else the match controller's.
 TEST_F(RigTest, NoKickWhileTheMenuBackdropShows) {
   GameObject* menu = engine.scene().CreateObject("menu");
+  menu->SetActive(false);  // the menu's own start-up is not the subject
   auto* visual = menu->AddComponent<MenuVisualEffectController>();
-  GameObject* backdrop = engine.scene().CreateObject("backdrop");
-  visual->visualObject = backdrop;
-  shake->menuVisualEffect = visual;
-  shake->AddShake(Vec3::Down());
-  EXPECT_EQ(rig->velocity(), Vec3{});
-  backdrop->SetActive(false);
-  shake->AddShake(Vec3::Down());
-  EXPECT_NEAR(rig->velocity().y, -5, 1e-4);
+  GameObject* g = engine.scene().CreateObject("game");
+  g->SetActive(false);
+  Game* game = g->AddComponent<Game>();
+  for (bool throughGame : {false, true}) {
+    SCOPED_TRACE(throughGame);
+    GameObject* backdrop = engine.scene().CreateObject("backdrop");
+    visual->visualObject = backdrop;
+    shake->menuVisualEffect = throughGame ? nullptr : visual;
+    game->visualEffect = visual;
+    Game::instance = throughGame ? game : nullptr;
+    rig->SetVelocity({});
+    shake->AddShake(Vec3::Down());
+    EXPECT_EQ(rig->velocity(), Vec3{});
+    backdrop->SetActive(false);
+    shake->AddShake(Vec3::Down());
+    EXPECT_NEAR(rig->velocity().y, -5, 1e-4);
+  }
+  Game::instance = nullptr;
 }
 
 TEST_F(RigTest, SecondRigDestroysItselfAndTheFirstStays) {
