@@ -158,14 +158,14 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   // Before the fight: how to play, and the start.
   hud->panelPregame = Panel(s, "Pregame", root);
   hud->panelHowToPlay = Panel(s, "HowToPlay", hud->panelPregame.get());
-  auto* card = Add<UISprite>(s, "card", hud->panelHowToPlay.get(), 1100, 520, {0, 20});
+  auto* card = Add<UISprite>(s, "card", hud->panelHowToPlay.get(), 1100, 440, {0, 230});
   card->spriteName = "panel";
   card->color = kPanelColor;
   Label(s, "text", card->gameObject(),
         "Move and jump with the stick, hit with the attack button.\nPick up weapons by touching them.\nLast one "
         "standing wins.",
-        42, {0, 80}, {0.5f, 0.5f}, 1000, 260);
-  Button(s, "Start", card->gameObject(), "Fight!", {0, -170}, [g] {
+        42, {0, 70}, {0.5f, 0.5f}, 1000, 240);
+  Button(s, "Start", card->gameObject(), "Fight!", {0, -135}, [g] {
     if (g) g->TouchToStartGame();
   });
   hud->howtoplayTweener = card->gameObject()->AddComponent<TweenScale>();
@@ -195,11 +195,11 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   IconButton(s, "Pause", hud->panelInplay.get(), "pause", {-30, -130}, {1, 1}, [g] {
     if (g) g->PauseGame();
   });
-  GameObject* powerUps = s.CreateObject("PowerUps", &hud->panelInplay->transform());
-  powerUps->transform().SetLocalPosition({780, -420, 0});
+  GameObject* powerUps = Add<Widget>(s, "PowerUps", hud->panelInplay.get(), 130, 400, {-40, -40}, {1, 0.5f})->gameObject();
   auto* grid = powerUps->AddComponent<UIGrid>();
   grid->arrangement = UIGrid::Arrangement::Vertical;
   grid->cellHeight = 130;
+  grid->pivot = {0.5f, 0.5f};
   hud->gridPowerUps = grid;
   const char* icons[3] = {"heal", "immortal", "freeze"};
   for (int i = 0; i < 3; ++i) {

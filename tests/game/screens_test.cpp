@@ -67,25 +67,32 @@ TEST_F(GameTest, CentreMessagePopsInAndFadesOverItsDuration) {
 TEST_F(GameTest, PowerUpButtonsWithNoStockHideAndTheRestCloseUp) {
   IngameUI* hud = game->ingameUI.get();
   auto button = [&](int i) { return hud->lbPowerUpCount[i]->transform().parent()->gameObject(); };
-  PersistenData::SetHealPowerUps(1);
-  PersistenData::SetImmoPowerUps(1);
-  PersistenData::SetFreezePowerUps(1);
+  auto gap = [&](int a, int b) {
+    return engine::Distance(button(a)->transform().localPosition(), button(b)->transform().localPosition());
+  };
+  auto stock = [](int heal, int immo, int freeze) {
+    PersistenData::SetHealPowerUps(heal);
+    PersistenData::SetImmoPowerUps(immo);
+    PersistenData::SetFreezePowerUps(freeze);
+  };
+  stock(1, 1, 1);
   hud->ShowPowerUpCount();
-  const engine::Vec3 firstCell = button(0)->transform().localPosition();
+  const float cell = gap(0, 1);
+  ASSERT_GT(cell, 0);
 
-  PersistenData::SetHealPowerUps(0);
-  PersistenData::SetImmoPowerUps(2);
-  PersistenData::SetFreezePowerUps(0);
+  stock(0, 2, 1);
   hud->ShowPowerUpCount();
   EXPECT_FALSE(button(0)->activeSelf());
+  EXPECT_EQ(hud->lbPowerUpCount[1]->text, "2");
+  EXPECT_EQ(hud->lbPowerUpCount[2]->text, "1");
+  EXPECT_FLOAT_EQ(gap(1, 2), cell) << "the grid closes the gap";
+
+  stock(3, 2, 0);
+  hud->ShowPowerUpCount();
+  EXPECT_FALSE(button(0)->activeSelf()) << "a hidden button stays hidden for the match";
   EXPECT_TRUE(button(1)->activeSelf());
   EXPECT_FALSE(button(2)->activeSelf());
   EXPECT_EQ(hud->lbPowerUpCount[1]->text, "2");
-  EXPECT_EQ(button(1)->transform().localPosition(), firstCell) << "the grid closes the gap";
-
-  PersistenData::SetHealPowerUps(3);
-  hud->ShowPowerUpCount();
-  EXPECT_FALSE(button(0)->activeSelf()) << "a hidden button stays hidden for the match";
 }
 
 TEST_F(GameTest, CoinBadgeFollowsTheStoreAndHidesDuringAMatch) {
