@@ -83,18 +83,15 @@ void CharacterInformation::Freeze(bool enableCollider) {
 void CharacterInformation::DeFreeze() {
   freeze = false;
   engine::Random* random = engine::Engine::Current() ? &engine::Engine::Current()->random() : nullptr;
+  const bool first = !released_;
+  released_ = true;
   for (auto& rb : rigidbodies) {
     if (!rb) continue;
     rb->SetIsKinematic(false);
     for (auto* col : rb->gameObject()->GetComponents<engine::Collider>()) col->SetEnabled(true);
-    // A frozen body placed by code (a spawn point) would leave with the speed of that jump; it starts
-    // from rest instead, with the tie-breaking spin.
-    rb->SetVelocity({});
-    engine::Vec3 spin;
-    if (random)
-      spin = {random->Range(-kReleaseSpin, kReleaseSpin), random->Range(-kReleaseSpin, kReleaseSpin),
-              random->Range(-kReleaseSpin, kReleaseSpin)};
-    rb->SetAngularVelocity(spin);
+    if (first && random)
+      rb->SetAngularVelocity({random->Range(-kReleaseSpin, kReleaseSpin), random->Range(-kReleaseSpin, kReleaseSpin),
+                              random->Range(-kReleaseSpin, kReleaseSpin)});
   }
 }
 

@@ -74,4 +74,5 @@ class CharacterInformation : public engine::Component {
 
  private:
   void PlayClip(const engine::AudioClipPtr& clip);
+  bool released_ = false;  // the first release gives the bodies their tie-breaking spin
 };

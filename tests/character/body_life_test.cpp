@@ -1,0 +1,167 @@
+// Life of a stickman from the real template: frozen until released, limp when dead, killed by the
+// arena bounds, back on its feet after Respawn, held by Freeze, shielded by Immortal.
+#include <cstdio>
+
+#include "body_world.h"
+#include "character/character_part.h"
+#include "engine/physics/collider.h"
+#include "engine/render/particle_system.h"
+
+namespace {
+
+using body_test::BodyWorld;
+
+constexpr float kExplosionSpeed = 60;
+
+float PlaneSpeedOfFastest(const CharacterInformation& info) {
+  float best = 0;
+  for (auto& rb : info.rigidbodies) {
+    engine::Vec3 v = rb->velocity();
+    best = std::max(best, std::sqrt(v.y * v.y + v.z * v.z));
+  }
+  return best;
+}
+
+TEST(BodyLife, AFreshCopyIsHeldStillUntilReleased) {
+  BodyWorld w(1, {0, 0, 0}, false);
+  ASSERT_TRUE(w.info);
+  ASSERT_EQ(w.info->rigidbodies.size(), 15u);
+  // Placed while frozen, the way the match puts a stickman on its spawn point.
+  w.root->transform().SetPosition({0, 0.5f, 3});
+  w.Run(30);
+  EXPECT_FALSE(w.info->isAlive);
+  EXPECT_LT(w.info->isFallen, -9.0f) << "a never respawned stickman counts as fallen";
+  for (auto& rb : w.info->rigidbodies) {
+    EXPECT_TRUE(rb->isKinematic()) << rb->gameObject()->name;
+    EXPECT_NEAR(rb->position().z, 3, 0.2f) << rb->gameObject()->name;
+  }
+  w.Release();
+  float fastest = 0;
+  w.Run(120, [&](int) { fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info)); });
+  for (auto& rb : w.info->rigidbodies) EXPECT_FALSE(rb->isKinematic());
+  // The jump to the spawn point is not carried into the release.
+  EXPECT_LT(fastest, 5.0f);
+  EXPECT_TRUE(stickman_probe::IsUpright(*w.info));
+}
+
+TEST(BodyLife, FreezeKeepsOrDropsTheCollidersAndDeFreezeRestoresThem) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  w.Run(30);
+  struct Case {
+    bool enableCollider;
+  };
+  for (Case c : {Case{true}, Case{false}}) {
+    w.info->Freeze(c.enableCollider);
+    w.Run(10);
+    EXPECT_TRUE(w.info->freeze);
+    for (auto& rb : w.info->rigidbodies) {
+      EXPECT_TRUE(rb->isKinematic());
+      for (auto* col : rb->gameObject()->GetComponents<engine::Collider>())
+        EXPECT_EQ(col->enabled(), c.enableCollider) << rb->gameObject()->name;
+    }
+    w.info->DeFreeze();
+    w.Run(10);
+    EXPECT_FALSE(w.info->freeze);
+    for (auto& rb : w.info->rigidbodies) {
+      EXPECT_FALSE(rb->isKinematic());
+      for (auto* col : rb->gameObject()->GetComponents<engine::Collider>()) EXPECT_TRUE(col->enabled());
+    }
+  }
+  w.Run(60);
+  EXPECT_TRUE(stickman_probe::IsUpright(*w.info));
+}
+
+TEST(BodyLife, DeadItGoesLimpAndComesToRestThenRespawnStandsItUp) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  w.Run(60);
+  w.health->Die(nullptr);
+  ASSERT_FALSE(w.info->isAlive);
+  float fastest = 0;
+  int upright = 0;
+  w.Run(6 * 60, [&](int) {
+    fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info));
+    if (stickman_probe::IsUpright(*w.info)) ++upright;
+  });
+  const float rest = PlaneSpeedOfFastest(*w.info);
+  std::printf("dead: fastest body %.2f, at rest %.3f, head at %.2f\n", fastest, rest, w.info->HeadPosition().y);
+  EXPECT_LT(fastest, kExplosionSpeed);
+  EXPECT_LT(rest, 0.05f);
+  EXPECT_LT(w.info->HeadPosition().y, 0.6f) << "a dead stickman lies down";
+  EXPECT_FALSE(w.root->GetComponent<CharacterStep>()->running);
+
+  w.health->Respawn(100);
+  stickman_probe::UprightCounter c;
+  w.Run(5 * 60, [&](int) { c.Sample(*w.info); });
+  std::printf("respawned: upright in the last frame %d, fastest body %.2f\n",
+              stickman_probe::IsUpright(*w.info), c.maxSpeed);
+  EXPECT_TRUE(stickman_probe::IsUpright(*w.info));
+  EXPECT_LT(c.maxSpeed, kExplosionSpeed);
+}
+
+TEST(BodyLife, TouchingAKillBoundKillsAndPlaysTheBurstTurnedByItsName) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  ASSERT_TRUE(w.particles && w.particles->fallOutEffect);
+  // The ceiling bound, low enough for one jump to reach.
+  body_test::AddBox(w.engine.scene(), "Top", "KillOnTouch", {0, 3.2f, 0}, {4, 0.4f, 4});
+  w.Run(60);  // past the spawn grace of the health
+  ASSERT_TRUE(w.info->isAlive);
+  w.info->sinceJumped = 0;
+  w.movement->Jump(false, false);
+  int frames = 0;
+  while (w.info->isAlive && frames < 120) {
+    w.Run(1);
+    ++frames;
+  }
+  ASSERT_FALSE(w.info->isAlive) << "the jump did not reach the bound";
+  engine::Transform& burst = w.particles->fallOutEffect->transform();
+  EXPECT_LT(engine::Angle(burst.rotation(), engine::Quat::Euler(90, 0, 0)), 1.0f);
+  EXPECT_NEAR(burst.position().y, 3.0f, 0.3f) << "at the contact, under the bound";
+  float fastest = 0;
+  w.Run(3 * 60, [&](int) { fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info)); });
+  EXPECT_LT(fastest, kExplosionSpeed);
+}
+
+TEST(BodyLife, KillBoundNamesGiveTheBurstAngle) {
+  struct Case {
+    const char* name;
+    bool burst;
+    float degrees;
+  };
+  const Case cases[] = {{"Left", true, 180}, {"Right", true, 0},   {"Top", true, 90},
+                        {"Bottom", true, -90}, {"Floor", false, 0}, {"top", false, 0}};
+  for (const Case& c : cases) {
+    float got = 12345;
+    EXPECT_EQ(CharacterPart::FalloutAngle(c.name, got), c.burst) << c.name;
+    if (c.burst) EXPECT_EQ(got, c.degrees) << c.name;
+  }
+}
+
+TEST(BodyLife, ImmortalAgainAtThreeSecondsShieldsUntilEight) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  w.Run(60);
+  const double t0 = w.engine.time().time();
+  auto at = [&] { return w.engine.time().time() - t0; };
+  w.info->Immortal(5);
+  EXPECT_FALSE(w.health->CanTakeDamage);
+  while (at() < 3 - 1e-6) w.Run(1);
+  w.info->Immortal(5);
+  bool blockedUntil8 = true;
+  while (at() < 7.95) {
+    w.Run(1);
+    if (w.health->CanTakeDamage) blockedUntil8 = false;
+  }
+  EXPECT_TRUE(blockedUntil8);
+  const float before = w.health->currentHealth;
+  w.root->GetComponentInChildren<CharacterPart>()->TakeDamage(10, nullptr, {});
+  EXPECT_EQ(w.health->currentHealth, before);
+  while (at() < 8.1) w.Run(1);
+  EXPECT_TRUE(w.health->CanTakeDamage);
+  w.root->GetComponentInChildren<CharacterPart>()->TakeDamage(10, nullptr, {});
+  EXPECT_LT(w.health->currentHealth, before);
+}
+
+}  // namespace
