@@ -47,7 +47,7 @@ class Game : public engine::Component {
   std::vector<engine::Template> weaponPool;
   std::vector<int> weaponPoolIDs;  // the id of each entry of weaponPool
 
-  std::unique_ptr<GameSession> gameSession;
+  std::unique_ptr<GameSession> gameSession = std::make_unique<GameSession>();
   std::vector<engine::Ref<CharacterInformation>> players =
       std::vector<engine::Ref<CharacterInformation>>(4);  // always 4 entries
   engine::Ref<Map> playingMap;

@@ -136,8 +136,11 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
   box->color = kPanelColor;
   Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
   Ref<MenuUI> m(menu);
-  Button(s, "Stay", box->gameObject(), "Stay", {0, -80}, [m] {
+  Button(s, "Stay", box->gameObject(), "Stay", {-180, -80}, [m] {
     if (m) m->HideConfirmExit();
+  }, {0.5f, 0.5f}, 300, 110);
+  Button(s, "Leave", box->gameObject(), "Leave", {180, -80}, [m] {
+    if (m) m->Exit();
   }, {0.5f, 0.5f}, 300, 110);
   menu->confirmExit = confirm;
   menu->exitTweener = confirm->AddComponent<TweenScale>();

@@ -1,5 +1,7 @@
 #include "ui/menu_ui.h"
 
+#include "ads/sdk_manager.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/tween.h"
 #include "game/game.h"
@@ -18,4 +20,10 @@ void MenuUI::ShowConfirmExit() {
 
 void MenuUI::HideConfirmExit() {
   if (confirmExit) confirmExit->SetActive(false);
+}
+
+void MenuUI::Exit() { SDKManager::GetInstance()->Quit_Game(); }
+
+void MenuUI::OnFrame() {
+  if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) ShowConfirmExit();
 }

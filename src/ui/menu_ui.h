@@ -19,4 +19,9 @@ class MenuUI : public GameUI {
   void LoadEndless();
   void ShowConfirmExit();
   void HideConfirmExit();
+  // Leaves the app through the channel bridge.
+  void Exit();
+
+  // The back key (Escape on a desktop) asks before leaving.
+  void OnFrame() override;
 };

@@ -14,6 +14,7 @@
 #include "game/map.h"
 #include "game_fixture.h"
 #include "progress/daily_mission_controller.h"
+#include "progress/storage.h"
 
 namespace {
 
@@ -63,13 +64,19 @@ TEST_F(RealStickmanTest, KeyHKillsEveryOpponentCreditedToTheHuman) {
 }
 
 TEST_F(RealStickmanTest, ReleasedStickmenLandOnTheArenaOfEveryMap) {
+  // One adventure level for each arena: the level names its map, so the match is set up as in play.
+  Storage* storage = Storage::instance();
+  ASSERT_NE(storage, nullptr);
   for (int id : game->mapPrefabIDs) {
+    int adventure = -1, level = -1;
+    for (int a = 0; a < static_cast<int>(storage->adventures.size()) && level < 0; ++a)
+      for (int l = 0; l < static_cast<int>(storage->adventures[a].connectedPrefabID.size()) && level < 0; ++l)
+        if (storage->adventures[a].connectedPrefabID[l] == id) adventure = a, level = l;
+    ASSERT_GE(level, 0) << "no level plays map " << id;
     SCOPED_TRACE("map " + std::to_string(id));
-    Start(Mode::ENDLESS);
-    game->SpawnMap(id);
-    ASSERT_TRUE(game->playingMap);
-    for (int i = 0; i < 4; ++i)
-      game->players[i]->transform().SetPosition(game->playingMap->spawnPosition[i]->transform().position());
+    Start(Mode::ADVENTURE, adventure, level);
+    ASSERT_EQ(game->playingMap->id, id);
+    Frames(20);
     game->TouchToStartGame();
     Frames(120);
     for (int i = 0; i < 4; ++i) {
@@ -77,8 +84,6 @@ TEST_F(RealStickmanTest, ReleasedStickmenLandOnTheArenaOfEveryMap) {
       EXPECT_TRUE(p->isAlive) << "slot " << i;
       EXPECT_GT(p->HeadPosition().y, -0.5f) << "slot " << i << " fell through or out of the arena";
     }
-    game->LoadMenu(false);
-    engine.StepFrame();
   }
 }
 

@@ -15,7 +15,9 @@
 #include "progress/backpack_ui.h"
 #include "progress/persisten_data.h"
 #include "progress/shop_coin_ui.h"
+#include "engine/input/input.h"
 #include "ui/ingame_ui.h"
+#include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 
 namespace {
@@ -184,6 +186,26 @@ TEST_F(GameTest, MenuDemoFightsWithSlotLayersAndGoesQuietUnderAScreen) {
 
   Start(Mode::ENDLESS);
   EXPECT_FALSE(stage->activeSelf()) << "hidden while a match runs";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTest, BackKeyAsksBeforeLeavingOnlyFromTheMenu) {
+  MenuUI* menu = game->menuUI.get();
+  Start(Game::GameplayMode::ENDLESS);
+  Press(engine::Key::Escape);
+  EXPECT_FALSE(menu->confirmExit->activeSelf()) << "not during a match";
+
+  game->LoadMenu(false);
+  Press(engine::Key::Escape);
+  EXPECT_TRUE(menu->confirmExit->activeSelf());
+  menu->HideConfirmExit();
+  EXPECT_FALSE(menu->confirmExit->activeSelf());
+  EXPECT_FALSE(engine.quitRequested());
+  menu->Exit();
+  EXPECT_TRUE(engine.quitRequested());
 }
 
 }  // namespace
