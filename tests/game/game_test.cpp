@@ -306,3 +306,35 @@ TEST_F(GameTest, DestroyedGameStopsListeningToTheStickmenAndLeavesNoInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTest, ArenaDataThatFallsShortStillGivesAMatchWithoutAnArenaOrWithFewerSpawns) {
+  using nlohmann::json;
+  struct Case {
+    const char* what;
+    json data;
+    bool hasMap;
+    int placed;  // stickmen moved to a spawn point
+  };
+  json two = {{"name", "Two"},
+              {"components", {{{"type", "Map"}, {"id", 0}, {"spawnPosition", {"A", "B"}}}}},
+              {"children", {{{"name", "A"}, {"position", {0, 1, 4}}}, {{"name", "B"}, {"position", {0, 1, -4}}}}}};
+  json noMap = {{"name", "Bare"}, {"components", {{{"type", "ArenaBlock"}, {"size", {10, 1}}}}}};
+  const std::vector<Case> cases = {{"two spawn points", two, true, 2}, {"no Map component", noMap, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->mapPrefabs = {engine::Template(c.data, c.what)};
+    game->mapPrefabIDs = {0};
+    Start(Game::GameplayMode::ENDLESS);
+    EXPECT_TRUE(game->HasMatchPlayers());
+    EXPECT_EQ(static_cast<bool>(game->playingMap), c.hasMap);
+    int placed = 0;
+    for (auto& p : game->players) placed += p->transform().position() != engine::Vec3{};
+    EXPECT_EQ(placed, c.placed);
+    game->TouchToStartGame();
+    Frames(5);
+  }
+}
+
+}  // namespace
