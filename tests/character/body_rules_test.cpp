@@ -12,6 +12,7 @@
 #include "character/character_movement.h"
 #include "character/character_rotation.h"
 #include "character/character_standing.h"
+#include "character/character_stay_in_dimension.h"
 #include "character/part_check_collision.h"
 #include "combat/character_fighting.h"
 #include "engine/app/engine.h"
@@ -226,6 +227,44 @@ TEST(BodyRules, StandingStepSkipsWhilePausedAndActsFromATenth) {
     ASSERT_GE(f.engine.time().physicsStepCount() - steps, 2) << c.timeScale;
     EXPECT_EQ(standing->gravity > 0, c.acts) << c.timeScale;
     EXPECT_EQ(body->velocity().y < 0, c.acts) << c.timeScale;
+  }
+}
+
+TEST(BodyRules, StayInDimensionPinsToThePlaneAndTurnsAlongTheParent) {
+  using T = CharacterStayInDimension::Type;
+  struct Case {
+    T type;
+    engine::Quat parentTurn;
+    bool pinned;
+    Vec3 forward;  // expected; zero: rotation left as it was
+  };
+  const float s = std::sqrt(0.5f);
+  const Case cases[] = {
+      {T::position, engine::Quat::Euler(0, 45, 0), true, {}},
+      {T::rotation, engine::Quat::Euler(0, 45, 0), false, {0, 0, 1}},
+      {T::positionAndRotation, engine::Quat::Euler(-30, 45, 0), true, {0, 0.5f, 0.866f * s}},
+      {T::positionAndRotation, engine::Quat::Euler(0, 90, 0), true, {}},  // parent faces across the plane
+  };
+  for (const Case& c : cases) {
+    Fixture f(false);
+    GameObject* parent = f.engine.scene().CreateObject("parent");
+    parent->transform().SetRotation(c.parentTurn);
+    GameObject* o = f.engine.scene().CreateObject("loose", &parent->transform());
+    o->transform().SetPosition({0.4f, 1, 2});
+    const engine::Quat before = engine::Quat::Euler(10, 20, 30);
+    o->transform().SetRotation(before);
+    o->AddComponent<CharacterStayInDimension>()->type = c.type;
+    f.engine.StepFrame();
+    const Vec3 p = o->transform().position();
+    EXPECT_NEAR(p.x, c.pinned ? 0 : 0.4f, 1e-5f);
+    EXPECT_NEAR(p.y, 1, 1e-5f);
+    EXPECT_NEAR(p.z, 2, 1e-5f);
+    if (c.forward == Vec3{}) {
+      EXPECT_LT(engine::Angle(o->transform().rotation(), before), 0.01f);
+    } else {
+      EXPECT_LT(engine::Angle(o->transform().forward(), c.forward.Normalized()), 0.1f);
+      EXPECT_NEAR(o->transform().forward().x, 0, 1e-4f);
+    }
   }
 }
 
