@@ -60,6 +60,9 @@ TEST(BodyWeapon, RunningIntoAFreeWeaponTakesItAndDropLetsItGo) {
   EXPECT_LT(fastest, 60.0f) << "holding a weapon must not shake the body apart";
   EXPECT_LT(engine::Distance(gun->body->position(), fighting->rightHand->position()), 0.4f);
 
+  // Out of reach, or the free hand would take it as soon as the first one is dropped.
+  w.engine.scene().Destroy(second->gameObject());
+  w.Run(1);
   fighting->DropWeapon();
   EXPECT_FALSE(fighting->weapon);
   EXPECT_FALSE(fighting->hasWeapon);
