@@ -6,6 +6,9 @@
 #include "character/character_part.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
+#include "control/controller.h"
+#include "game/game.h"
+#include "progress/daily_mission_controller.h"
 
 namespace {
 
@@ -162,6 +165,61 @@ TEST(BodyLife, ImmortalAgainAtThreeSecondsShieldsUntilEight) {
   EXPECT_TRUE(w.health->CanTakeDamage);
   w.root->GetComponentInChildren<CharacterPart>()->TakeDamage(10, nullptr, {});
   EXPECT_LT(w.health->currentHealth, before);
+}
+
+TEST(BodyLife, ASideHitIsShakenOffWithoutTheBodyFlyingApart) {
+  struct Case {
+    const char* part;
+    engine::Vec3 push;
+  };
+  const Case cases[] = {{"hip/torso", {0, 0, 50}}, {"hip/torso", {0, 20, -50}}, {"hip/torso/head", {0, 0, -25}}};
+  for (const Case& c : cases) {
+    BodyWorld w;
+    ASSERT_TRUE(w.info);
+    w.Run(60);
+    engine::Transform* t = w.root->transform().Find(c.part);
+    ASSERT_TRUE(t) << c.part;
+    t->gameObject()->GetComponent<CharacterPart>()->TakeDamage(5, nullptr, c.push);
+    float fastest = 0;
+    w.Run(4 * 60, [&](int) { fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info)); });
+    EXPECT_TRUE(stickman_probe::IsUpright(*w.info)) << c.part;
+    EXPECT_LT(fastest, kExplosionSpeed) << c.part;
+  }
+}
+
+// Run progress goes to the daily missions only for the stickman the human controls.
+TEST(BodyLife, OnlyThePlayersStickmanReportsRunProgress) {
+  for (bool bound : {true, false}) {
+    BodyWorld w;
+    ASSERT_TRUE(w.info);
+    engine::GameObject* g = w.engine.scene().CreateObject("game");
+    g->SetActive(false);  // its own start-up is not the subject
+    Game* game = g->AddComponent<Game>();
+    Game::instance = game;
+    auto* controller = w.engine.scene().CreateObject("controller")->AddComponent<Controller>();
+    auto* missions = w.engine.scene().CreateObject("missions")->AddComponent<DailyMissionController>();
+    game->playerController = controller;
+    game->dailyMission = missions;
+    auto* stranger = w.engine.scene().CreateObject("other")->AddComponent<CharacterInformation>();
+    controller->info = bound ? w.info : stranger;
+    w.Run(30);
+    w.step->PlayRunAnimation();
+    const float before = missions->reported[static_cast<size_t>(MissionType::Run)];
+    float expected = 0;
+    w.Run(60, [&](int) {
+      w.movement->Move(-1);
+      expected += w.info->mainRig->velocity().Length() / 250.0f;
+    });
+    const float got = missions->reported[static_cast<size_t>(MissionType::Run)] - before;
+    if (bound) {
+      EXPECT_GT(got, 0.5f * 60 * 2 / 250);  // at least 2 units/s on average
+      // Each frame reports the speed of that frame (read before the velocity above moves on).
+      EXPECT_NEAR(got, expected, 0.25f * expected);
+    } else {
+      EXPECT_EQ(got, 0);
+    }
+    Game::instance = nullptr;
+  }
 }
 
 }  // namespace
