@@ -158,11 +158,14 @@ TEST(BodyLife, ImmortalAgainAtThreeSecondsShieldsUntilEight) {
     if (w.health->CanTakeDamage) blockedUntil8 = false;
   }
   EXPECT_TRUE(blockedUntil8);
+  ASSERT_TRUE(w.particles && w.particles->immoEffect);
+  EXPECT_TRUE(w.particles->immoEffect->isEmitting()) << "the glow lasts as long as the shield";
   const float before = w.health->currentHealth;
   w.root->GetComponentInChildren<CharacterPart>()->TakeDamage(10, nullptr, {});
   EXPECT_EQ(w.health->currentHealth, before);
   while (at() < 8.1) w.Run(1);
   EXPECT_TRUE(w.health->CanTakeDamage);
+  EXPECT_FALSE(w.particles->immoEffect->isEmitting());
   w.root->GetComponentInChildren<CharacterPart>()->TakeDamage(10, nullptr, {});
   EXPECT_LT(w.health->currentHealth, before);
 }
