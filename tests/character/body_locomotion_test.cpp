@@ -34,7 +34,7 @@ TEST(BodyLocomotion, StandsUprightForAMinute) {
               c.Fraction(), c.alive, c.maxSpeed, lateTorso);
   EXPECT_GE(c.Fraction(), 0.95f);
   EXPECT_LT(c.maxSpeed, kExplosionSpeed);
-  EXPECT_LT(lateTorso, 0.5f) << "standing still should not jitter";
+  EXPECT_LT(lateTorso, 0.2f) << "standing still should not jitter";
   EXPECT_TRUE(w.info->isGrounded);
 }
 
