@@ -104,9 +104,10 @@ void Rigidbody::SetIsKinematic(bool on) {
   kinematic_ = on;
   if (!rec_) return;
   btRigidBody* b = rec_->body.get();
+  // Both ways the body starts at rest: Bullet leaves a kinematic body the velocity of its last move.
+  b->setLinearVelocity(btVector3(0, 0, 0));
+  b->setAngularVelocity(btVector3(0, 0, 0));
   if (on) {
-    b->setLinearVelocity(btVector3(0, 0, 0));
-    b->setAngularVelocity(btVector3(0, 0, 0));
     // Starts where it is, so the first kinematic step has no jump velocity.
     rec_->motion.target = b->getWorldTransform();
     b->setInterpolationWorldTransform(b->getWorldTransform());

@@ -70,6 +70,9 @@ class Rigidbody : public Component {
   // A kinematic body is moved by its transform only (velocities follow from the motion) and pushes
   // dynamic bodies; it may be switched at any time, contacts survive the switch.
   bool isKinematic() const { return kinematic_; }
+  // A kinematic body is moved only by its transform (its velocity follows that motion). Switched back
+  // to dynamic it starts at rest: a held body that was placed somewhere else must not fly off with the
+  // speed of the jump.
   void SetIsKinematic(bool on);
   // Off: touches nothing (ray casts and overlaps still find it).
   bool detectCollisions() const { return detectCollisions_; }

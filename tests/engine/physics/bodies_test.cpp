@@ -104,6 +104,7 @@ TEST_F(PhysicsTest, KinematicRoundTripKeepsWorkingAndKeepsItsContact) {
   EXPECT_EQ(log->Count('E'), 0) << "the contact lasts through the switch";
 
   rb->SetIsKinematic(false);
+  ExpectVecNear(rb->velocity(), {}, 1e-6f, "released at rest");
   Frames(eng, 30);
   EXPECT_NEAR(rb->position().y, 0.5f, 0.02f) << "rests again";
   EXPECT_EQ(log->Count('E'), 0);
@@ -113,6 +114,21 @@ TEST_F(PhysicsTest, KinematicRoundTripKeepsWorkingAndKeepsItsContact) {
   EXPECT_NEAR(rb->position().y, 0.5f, 0.02f) << "falls and lands once dynamic again";
   EXPECT_EQ(log->Count('E'), 1);
   EXPECT_EQ(log->Count('B'), 2);
+}
+
+TEST_F(PhysicsTest, AHeldBodyPlacedElsewhereIsReleasedAtRest) {
+  MakeFloor(eng, 0);
+  GameObject* box = MakeBox(eng, "box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+  Rigidbody* rb = box->GetComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  Frames(eng, 5);
+  // One big jump in one step, as a spawn or a wave change places a frozen stickman.
+  box->transform().SetPosition({0, 0.5f, 12});
+  eng.StepFrame();
+  rb->SetIsKinematic(false);
+  Frames(eng, 30);
+  EXPECT_NEAR(rb->position().z, 12, 0.01f);
+  EXPECT_LT(rb->velocity().Length(), 0.1f);
 }
 
 TEST_F(PhysicsTest, AKinematicBodyPushesDynamicOnes) {
