@@ -52,13 +52,15 @@ TEST(BodyWeapon, RunningIntoAFreeWeaponTakesItAndDropLetsItGo) {
   EXPECT_TRUE(lastChange);
 
   // Another free weapon touched while armed stays where it is.
+  const float held = engine::Distance(gun->body->position(), fighting->rightHand->position());
   Weapon* second = AddWeapon(w, w.info->mainRig->position() + engine::Vec3{0, -0.8f, -0.3f});
   float fastest = 0;
   w.Run(60, [&](int) { fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info)); });
   EXPECT_EQ(fighting->weapon.get(), gun);
   EXPECT_FALSE(second->owner);
   EXPECT_LT(fastest, 60.0f) << "holding a weapon must not shake the body apart";
-  EXPECT_LT(engine::Distance(gun->body->position(), fighting->rightHand->position()), 0.4f);
+  EXPECT_NEAR(engine::Distance(gun->body->position(), fighting->rightHand->position()), held, 0.15f)
+      << "the hand joint keeps the weapon where it was taken";
 
   // Out of reach, or the free hand would take it as soon as the first one is dropped.
   w.engine.scene().Destroy(second->gameObject());
