@@ -108,6 +108,26 @@ TEST(BodyLocomotion, JumpLiftsTheTorsoAndLandingEndsTheExtraGravity) {
   EXPECT_LT(fastest, kExplosionSpeed);
 }
 
+// A jump out of a run may land badly; the stickman must be back on its feet soon after.
+TEST(BodyLocomotion, ARunningJumpEndsBackOnItsFeet) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  w.Run(30);
+  w.step->PlayRunAnimation();
+  w.Run(60, [&](int) { w.movement->Move(-1); });
+  ControllerJump(w);
+  float fastest = 0;
+  int upright = 0;
+  w.Run(4 * 60, [&](int i) {
+    w.movement->Move(-1);
+    fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info));
+    if (i >= 3 * 60 && stickman_probe::IsUpright(*w.info)) ++upright;
+  });
+  std::printf("running jump: upright %d of the last 60 frames, fastest body %.2f\n", upright, fastest);
+  EXPECT_GE(upright, 54);
+  EXPECT_LT(fastest, kExplosionSpeed);
+}
+
 TEST(BodyLocomotion, AWallContactAllowsOneWallJump) {
   BodyWorld w;
   ASSERT_TRUE(w.info);
