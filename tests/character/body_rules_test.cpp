@@ -16,11 +16,15 @@
 #include "character/part_check_collision.h"
 #include "combat/character_fighting.h"
 #include "engine/app/engine.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/memory_prefs.h"
+#include "progress/persisten_data.h"
+#include "ui/menu_visual_effect_controller.h"
 
 namespace {
 
@@ -265,6 +269,39 @@ TEST(BodyRules, StayInDimensionPinsToThePlaneAndTurnsAlongTheParent) {
       EXPECT_LT(engine::Angle(o->transform().forward(), c.forward.Normalized()), 0.1f);
       EXPECT_NEAR(o->transform().forward().x, 0, 1e-4f);
     }
+  }
+}
+
+TEST(BodyRules, BodySoundsNeedTheSoundOnAClipAndNoScreenOverTheMenu) {
+  struct Case {
+    bool soundOn;
+    bool demo;         // a menu stickman, gated by the menu
+    bool panelShown;   // a screen covers the menu
+    bool clip;
+    bool plays;
+  };
+  const Case cases[] = {
+      {true, false, false, true, true},  {false, false, false, true, false}, {true, true, false, true, true},
+      {true, true, true, true, false},   {true, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    GameObject* root = f.engine.scene().CreateObject("stickman");
+    auto* hub = root->AddComponent<CharacterInformation>();
+    f.engine.StepFrame();
+    ASSERT_TRUE(hub->source);
+    PersistenData::SetSound(c.soundOn);
+    if (c.demo) {
+      auto* menu = f.engine.scene().CreateObject("menu")->AddComponent<MenuVisualEffectController>();
+      GameObject* panel = f.engine.scene().CreateObject("shop");
+      panel->SetActive(c.panelShown);
+      menu->topPanel.emplace_back(panel);
+      hub->menuVisual = menu;
+    }
+    hub->jump = c.clip ? engine::StockSound("jump") : nullptr;
+    hub->PlayJump();
+    EXPECT_EQ(hub->source->oneShotsPlaying() > 0, c.plays)
+        << "sound " << c.soundOn << " demo " << c.demo << " panel " << c.panelShown << " clip " << c.clip;
   }
 }
 
