@@ -269,8 +269,9 @@ void BuildCorner(Scene& s, GameObject* ui, Game* game) {
   game->shopcoin = coinUI;
   game->coinTween = SlideIn(back->gameObject(), {-40, 200, 0}, 0.2f);
 
-  // The overlay of the human player's controls.
-  GameObject* overlay = Panel(s, "Controller", ui);
+  // The overlay of the human player's controls, part of the fight's screen: resuming switches it on
+  // also on the way to the menu, where the hidden screen keeps it out of sight.
+  GameObject* overlay = Panel(s, "Controller", game->ingameUI->panelInplay.get());
   game->playerController = overlay->AddComponent<Controller>();
   auto* stick = Add<UISprite>(s, "Joystick", overlay, 260, 260, {80, 80}, {0, 0});
   stick->spriteName = "joystick_base";

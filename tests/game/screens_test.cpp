@@ -155,6 +155,24 @@ TEST_F(GameTest, ControllerBindsWithoutControlAndHidesOnlyWhenAsked) {
   EXPECT_TRUE(pc->canControl);
 }
 
+// Resume switches the overlay on also on the way to the menu: the overlay must belong to the fight's
+// screen, or the stick stays over the menu.
+TEST_F(GameTest, ControlOverlayShowsOnlyInPlayAndNotOverTheMenuAfterLeavingFromPause) {
+  GameObject* stick = game->joystickObject.get();
+  Start(Mode::ENDLESS);
+  EXPECT_FALSE(stick->activeInHierarchy()) << "not over the how-to-play card";
+  game->TouchToStartGame();
+  EXPECT_TRUE(stick->activeInHierarchy());
+  game->PauseGame();
+  EXPECT_FALSE(stick->activeInHierarchy());
+  engine::Transform* toMenu = game->ingameUI->pausePanel->transform().Find("box/ToMenu");
+  ASSERT_NE(toMenu, nullptr);
+  toMenu->gameObject()->GetComponent<engine::UIButton>()->onClick.Invoke();
+  engine.StepFrame();
+  EXPECT_TRUE(game->menuUI->IsShown());
+  EXPECT_FALSE(stick->activeInHierarchy()) << "the stick stays off the menu";
+}
+
 TEST_F(GameTest, MenuDemoFightsWithSlotLayersAndGoesQuietUnderAScreen) {
   MenuVisualEffectController* demo = game->visualEffect.get();
   GameObject* stage = engine.scene().CreateObject("DemoStage");
