@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -194,10 +195,11 @@ std::vector<int> PersistenData::GetAdventureStars(int adventureID) {
 }
 
 int PersistenData::GetAdventureStarCount(int adventureID) {
-  int sum = 0;
+  // Wide and capped: a damaged store's huge entries must not wrap the count round to a few stars.
+  long long sum = 0;
   for (int v : GetAdventureStars(adventureID))
-    if (v > 0) sum += v;
-  return sum;
+    if (v > 0) sum = std::min<long long>(sum + v, std::numeric_limits<int>::max());
+  return static_cast<int>(sum);
 }
 
 void PersistenData::SetLevelStar(int adventureID, int levelID, int newStar) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,8 @@ TEST_F(StoreTest, UnreadableStoredTextsReadAsTheirDefaults) {
       {"an empty adventure", "Adventure0", "", [] { EXPECT_EQ(PersistenData::GetAdventureStars(0), Ints(8, -1)); }},
       {"star count skips the unreadable", "Adventure0", "3:?:2",
        [] { EXPECT_EQ(PersistenData::GetAdventureStarCount(0), 5); }},
+      {"star count of huge values tops out", "Adventure0", "2147483647:2147483647:3",
+       [] { EXPECT_EQ(PersistenData::GetAdventureStarCount(0), std::numeric_limits<int>::max()); }},
       {"reward day of words", "DailyRewardDay", "yesterday",
        [] {
          EXPECT_EQ(PersistenData::DailyRewardDay(), (CalendarDate{1990, 1, 1}));
