@@ -95,11 +95,11 @@ void ReadParticleSystem(engine::ParticleSystem& ps, const FieldReader& r) {
 engine::ParticleSystem* BuildEffect(GameObject& parent, const std::string& name, const json& d,
                                     BuildContext& ctx, int depth = 0) {
   GameObject* obj = ctx.scene().CreateObject(name, &parent.transform());
-  obj->transform().SetLocalPosition(engine::tj::Vector(d, "position", {}));
-  if (d.contains("rotation")) obj->transform().SetLocalRotation(engine::Quat::Euler(engine::tj::Vector(d, "rotation", {})));
+  FieldReader r(*obj, "CharacterParticles", d, ctx);
+  obj->transform().SetLocalPosition(r.Triple("position", {}));
+  obj->transform().SetLocalRotation(engine::Quat::Euler(r.Triple("rotation", {})));
   auto* ps = obj->AddComponent<engine::ParticleSystem>();
   ps->playOnAwake = false;
-  FieldReader r(*obj, "CharacterParticles", d, ctx);
   ReadParticleSystem(*ps, r);
   if (const json* kids = r.Get("children")) {
     if (!kids->is_array() || depth > 4) {
@@ -111,7 +111,7 @@ engine::ParticleSystem* BuildEffect(GameObject& parent, const std::string& name,
           r.Error("children", "holds something that is not an effect");
           continue;
         }
-        BuildEffect(*obj, engine::tj::String(k, "name", name + "_" + std::to_string(i)), k, ctx, depth + 1);
+        BuildEffect(*obj, r.Over(k).String("name", name + "_" + std::to_string(i)), k, ctx, depth + 1);
         ++i;
       }
     }

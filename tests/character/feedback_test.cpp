@@ -1,6 +1,7 @@
 // Hit feedback: the colour flash, the particle effects from their data file, the damage numbers, and
 // the camera rig from its template on the real physics world.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs_test_util.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/template.h"
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
@@ -314,6 +317,39 @@ TEST_F(FeedbackTest, ParticlesLoaderReportsBadEffectData) {
     p->SetParticleColors(Color::Red());
     EXPECT_EQ(root->transform().childCount(), 0);
   }
+}
+
+// A placement or child name of the wrong kind in an effect entry is named, and the effect still builds.
+TEST_F(FeedbackTest, EffectEntryOfTheWrongKindIsNamed) {
+  struct Case {
+    const char* name;
+    const char* effect;  // the jumpEffect entry
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"position as text", R"({"position": "up"})", "position needs three numbers"},
+      {"rotation of two numbers", R"({"rotation": [-90, 0]})", "rotation needs three numbers"},
+      {"child named by a number", R"({"children": [{"name": 5}]})", "name is not text"},
+  };
+  namespace fs = std::filesystem;
+  fs::path dir = prefs_test::FreshDir();
+  fs::create_directories(dir / "effects");
+  engine::Resources::SetRoot(dir.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs_test::WriteBytes(dir / "effects" / "fx.json", std::string(R"({"jumpEffect": )") + c.effect + "}");
+    engine::Log::ClearLines();
+    nlohmann::json data = {{"name", "stick"},
+                           {"components", {{{"type", "CharacterParticles"}, {"effects", "effects/fx.json"}}}}};
+    GameObject* root = engine::Template(data).Instantiate(engine.scene(), {}, engine::Quat::Identity());
+    auto* p = root->GetComponent<CharacterParticles>();
+    ASSERT_TRUE(p && p->jumpEffect);
+    EXPECT_TRUE(engine::Log::Contains(c.error));
+    EXPECT_EQ(p->jumpEffect->transform().localPosition(), Vec3{});
+    EXPECT_NEAR(Distance(p->jumpEffect->transform().forward(), {0, 0, 1}), 0, 1e-6);
+  }
+  engine::Resources::SetRoot("");
+  fs::remove_all(dir);
 }
 
 // --- damage numbers -------------------------------------------------------------------------------
