@@ -115,6 +115,8 @@ void ParticleSystem::Simulate(float dt) {
       while (nextBurst_ < sortedBursts_.size() && sortedBursts_[nextBurst_].time <= end)
         Emit(sortedBursts_[nextBurst_++].count);
       emitCarry_ += std::max(rateOverTime, 0.0f) * (end - from);
+      // No step can emit more than the system holds; this also keeps a wild rate inside an int.
+      emitCarry_ = std::min(emitCarry_, static_cast<float>(std::max(maxParticles, 0)) + 1.0f);
       int n = static_cast<int>(emitCarry_);
       emitCarry_ -= n;
       Emit(n);

@@ -66,6 +66,13 @@ TEST_F(Particles, SteadyEmissionFollowsTheRateAndStopLetsLiveParticlesFinish) {
   ps->Stop(true, /*clear=*/true);
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
+
+  // A rate from a careless effect file fills the system and no more.
+  ps->rateOverTime = 1e12f;
+  ps->maxParticles = 50;
+  ps->Play();
+  Frames(3);
+  EXPECT_EQ(ps->particleCount(), 50);
 }
 
 TEST_F(Particles, LoopingSystemsBurstEveryCycle) {
