@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <set>
 
 #include "e2e/run_program.h"
@@ -42,6 +43,34 @@ TEST(MatchStart, FourColouredStickmenStandOnTheArena) {
     EXPECT_EQ(names.size(), 4u) << r.out;
     EXPECT_EQ(colours.size(), 4u) << r.out;
     EXPECT_EQ(j["players"][0]["name"], "You");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchStart, TheHKeyKillsEveryOpponentForThePlayer) {
+  std::string dir = e2e::TempDir("hkey");
+  std::string script = dir + "/h.txt";
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("100 press h\n", f);
+    std::fclose(f);
+  }
+  auto r = RunProgram({"--headless", "--mode", "endless", "--frames", "300", "--input", script, "--report", "--prefs",
+                       dir + "/p.db"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << r.out;
+  ASSERT_EQ(j["players"].size(), 4u);
+  EXPECT_EQ(j["players"][0]["kills"], 3);
+  EXPECT_NEAR(j["players"][0]["aliveSeconds"].get<double>(), 5.0, 0.05);
+  for (int slot = 1; slot < 4; ++slot) {
+    // Frame 100 is 1.65 s in; from then on they lie limp.
+    EXPECT_NEAR(j["players"][slot]["aliveSeconds"].get<double>(), 1.65, 0.05) << j["players"][slot].dump();
+    EXPECT_EQ(j["players"][slot]["kills"], 0);
   }
 }
 
