@@ -230,8 +230,7 @@ void WorldImpl::SyncOut() {
     Vec3 p = ToVec(bt.getOrigin()) - q * r->com;
     Transform* parent = t->parent();
     if (!parent) {
-      t->SetLocalPosition(p);
-      t->SetLocalRotation(q);
+      t->SetLocalPositionAndRotation(p, q);
       r->worldScale = t->localScale();
     } else {
       Vec3 pp, ps;
@@ -254,8 +253,7 @@ void WorldImpl::SyncOut() {
       }
       Quat inv = pq.Inverse();
       Vec3 lp = inv * (p - pp);
-      t->SetLocalPosition({SafeDiv(lp.x, ps.x), SafeDiv(lp.y, ps.y), SafeDiv(lp.z, ps.z)});
-      t->SetLocalRotation(inv * q);
+      t->SetLocalPositionAndRotation({SafeDiv(lp.x, ps.x), SafeDiv(lp.y, ps.y), SafeDiv(lp.z, ps.z)}, inv * q);
       r->worldScale = Scale(ps, t->localScale());
     }
     r->worldPos = p;

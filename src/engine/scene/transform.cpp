@@ -8,7 +8,28 @@ namespace engine {
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  worldDirty_ = true;
   for (Transform* c : children_) c->MarkChanged();
+}
+
+void Transform::InvalidateWorld() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Transform* c : children_) c->InvalidateWorld();
+}
+
+void Transform::UpdateWorld() const {
+  if (parent_) {
+    const Transform& p = parent_->World();
+    worldPosition_ = p.worldPosition_ + p.worldRotation_ * Scale(p.worldScale_, localPosition_);
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    worldScale_ = Scale(p.worldScale_, localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -23,22 +44,21 @@ void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
   MarkChanged();
 }
-
-Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-Vec3 Transform::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  localPosition_ = p;
+  localRotation_ = q.Normalized();
+  MarkChanged();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return position() + rotation() * Scale(lossyScale(), local);
+  const Transform& w = World();
+  return w.worldPosition_ + w.worldRotation_ * Scale(w.worldScale_, local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  Vec3 s = lossyScale();
-  Vec3 v = rotation().Inverse() * (world - position());
+  const Transform& w = World();
+  const Vec3& s = w.worldScale_;
+  Vec3 v = w.worldRotation_.Inverse() * (world - w.worldPosition_);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
@@ -73,6 +93,7 @@ void Transform::DetachFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  InvalidateWorld();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -1,6 +1,8 @@
 #pragma once
 // Place of a scene object in the transform tree. Rotation is a quaternion; scale composes per axis
 // (a simplification that is exact for the uniform scales our templates use).
+// The world pose is kept once computed, and recomputed from the parent's when this transform or one
+// above it changed: the same arithmetic as walking the parents each time, so the same numbers.
 #include <string_view>
 #include <vector>
 
@@ -25,13 +27,15 @@ class Transform {
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
+  // Both at once: the subtree is marked once (the physics write-back moves every body every step).
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(Quat::Euler(deg)); }
 
   // World.
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const { return World().worldPosition_; }
+  Quat rotation() const { return World().worldRotation_; }
+  Vec3 lossyScale() const { return World().worldScale_; }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
@@ -72,7 +76,14 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkChanged();
+  // Only the kept world pose of this transform and those below it; hasChanged is left alone.
+  void InvalidateWorld();
   void DetachFromParent();
+  const Transform& World() const {
+    if (worldDirty_) UpdateWorld();
+    return *this;
+  }
+  void UpdateWorld() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -80,6 +91,11 @@ class Transform {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
+  // The kept world pose. A dirty transform has only dirty ones below it, so marking may stop at one.
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace engine
