@@ -79,6 +79,10 @@ class Component : public Tracked {
   friend class GameObject;
   friend class Scene;
   GameObject* owner_ = nullptr;
+  // Which of the per-step and per-frame callbacks the component's class overrides; the scene calls
+  // only those.
+  enum : unsigned char { kPhysicsStepBit = 1, kFrameBit = 2, kAfterFrameBit = 4 };
+  unsigned char overrides_ = 0;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -36,9 +36,10 @@ void GameObject::RefreshActive(bool parentActive) {
   for (Transform* c : children) c->gameObject()->RefreshActive(now);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned char overrides) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->overrides_ = overrides;
   components_.push_back(std::move(c));
   scene_->Register(raw);
 }

@@ -3,6 +3,7 @@
 // and owned by the Scene; hold them elsewhere as Ref<GameObject>.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -39,7 +40,7 @@ class GameObject : public Tracked {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), OverriddenCallbacks<T>());
     return raw;
   }
 
@@ -92,7 +93,22 @@ class GameObject : public Tracked {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
     for (Transform* ch : transform_.children()) ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
-  void Attach(std::unique_ptr<Component> c);
+  // The class is known here, so whether it overrides a callback is known at compile time: a member
+  // pointer to a callback it does not override still has Component's type. Anything unclear (a
+  // hidden or overloaded name) counts as overridden.
+  template <class T>
+  static constexpr unsigned char OverriddenCallbacks() {
+    using Callback = void (Component::*)();
+    unsigned char bits = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), Callback>; })
+      bits |= Component::kPhysicsStepBit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Callback>; })
+      bits |= Component::kFrameBit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnAfterFrame), Callback>; })
+      bits |= Component::kAfterFrameBit;
+    return bits;
+  }
+  void Attach(std::unique_ptr<Component> c, unsigned char overrides);
   void OnParentChanged();
   void RefreshActive(bool parentActive);
 

@@ -72,6 +72,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 // --- lifecycle -------------------------------------------------------------------------------------
 
 void Scene::Register(Component* c) {
+  if (c->overrides_) listsDirty_ = true;
   if (construction_ > 0) {
     pendingCreate_.push_back(c);
     return;
@@ -127,17 +128,40 @@ void Scene::EndConstruction() {
     if (r && r->owner_->activeInHierarchy()) Awaken(r.get());
 }
 
-template <class Fn>
-void Scene::ForEachLive(Fn&& fn) {
-  size_t n = objects_.size();
-  for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    for (size_t j = 0; j < o->components_.size(); ++j) {
-      if (!o->activeInHierarchy_) break;
-      Component* c = o->components_[j].get();
-      if (c->live_ && c->started_) fn(c);
+void Scene::RebuildCallbackLists() {
+  physicsStepList_.clear();
+  frameList_.clear();
+  afterFrameList_.clear();
+  for (auto& o : objects_)
+    for (auto& c : o->components_) {
+      if (c->destroyRequested_) continue;
+      if (c->overrides_ & Component::kPhysicsStepBit) physicsStepList_.push_back(c.get());
+      if (c->overrides_ & Component::kFrameBit) frameList_.push_back(c.get());
+      if (c->overrides_ & Component::kAfterFrameBit) afterFrameList_.push_back(c.get());
     }
+  listsDirty_ = false;
+}
+
+void Scene::DropFromCallbackLists(Component* c) {
+  if (!c->overrides_) return;
+  listsDirty_ = true;
+  // Only a walk in progress needs the entry gone now (a callback that clears the scene).
+  if (walking_ == 0) return;
+  for (auto* list : {&physicsStepList_, &frameList_, &afterFrameList_})
+    std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+}
+
+// Components created during the walk are not in the list: they have not started yet, so a walk of the
+// objects themselves would not call them either.
+template <class Fn>
+void Scene::ForEachLive(std::vector<Component*>& list, Fn&& fn) {
+  if (listsDirty_ && walking_ == 0) RebuildCallbackLists();
+  ++walking_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c && c->live_ && c->started_ && c->owner_->activeInHierarchy_) fn(c);
   }
+  --walking_;
 }
 
 void Scene::RunStarts() {
@@ -155,17 +179,17 @@ void Scene::RunStarts() {
 
 void Scene::RunPhysicsStep() {
   RunStarts();
-  ForEachLive([](Component* c) { c->OnPhysicsStep(); });
+  ForEachLive(physicsStepList_, [](Component* c) { c->OnPhysicsStep(); });
 }
 
 void Scene::RunFrame() {
   RunStarts();
-  ForEachLive([](Component* c) { c->OnFrame(); });
+  ForEachLive(frameList_, [](Component* c) { c->OnFrame(); });
   scheduler_.RunFrame(time_.frameCount());
 }
 
 void Scene::RunAfterFrame() {
-  ForEachLive([](Component* c) { c->OnAfterFrame(); });
+  ForEachLive(afterFrameList_, [](Component* c) { c->OnAfterFrame(); });
 }
 
 // --- destruction ------------------------------------------------------------------------------------
@@ -201,7 +225,10 @@ void Scene::DestroyNow(GameObject* root) {
       if (c->created_) c->OnDestroyed();
     }
   for (GameObject* o : doomed) {
-    for (auto& c : o->components_) c->MarkDead();
+    for (auto& c : o->components_) {
+      DropFromCallbackLists(c.get());
+      c->MarkDead();
+    }
     o->MarkDead();
   }
   std::unordered_set<GameObject*> set(doomed.begin(), doomed.end());
@@ -234,6 +261,7 @@ void Scene::DestroyNow(Component* c) {
   c->destroyRequested_ = true;
   if (c->created_) c->OnDestroyed();
   c->MarkDead();
+  DropFromCallbackLists(c);
   auto& comps = c->owner_->components_;
   std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
@@ -290,6 +318,10 @@ void Scene::PerformLoad(const std::string& name) {
 void Scene::Clear() {
   for (GameObject* root : RootObjects()) DestroyNow(root);
   objects_.clear();
+  physicsStepList_.clear();
+  frameList_.clear();
+  afterFrameList_.clear();
+  listsDirty_ = false;
   pendingDestroy_.clear();
   pendingStart_.clear();
   pendingCreate_.clear();

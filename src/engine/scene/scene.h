@@ -92,8 +92,12 @@ class Scene {
   void DestroyNow(GameObject* obj);
   void DestroyNow(Component* c);
   void PerformLoad(const std::string& name);
+  // Calls fn on the live, started components of a callback list, in object and component order.
   template <class Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(std::vector<Component*>& list, Fn&& fn);
+  void RebuildCallbackLists();
+  // A component leaves the lists (at the next rebuild; at once if a list is being walked).
+  void DropFromCallbackLists(Component* c);
 
   static std::map<std::string, Builder>& Builders();
 
@@ -110,6 +114,11 @@ class Scene {
     double due;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  // The components whose class overrides each per-step or per-frame callback, in the order a walk of
+  // every object and component would meet them; rebuilt when a component comes or goes.
+  std::vector<Component*> physicsStepList_, frameList_, afterFrameList_;
+  bool listsDirty_ = false;
+  int walking_ = 0;  // callback lists being walked
   int construction_ = 0;
   bool inFrame_ = false;
   std::string loadRequest_;

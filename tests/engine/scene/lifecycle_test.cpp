@@ -254,4 +254,63 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(trace, (std::vector<std::string>{"t:step", "t:frame", "t:after", "t:disable", "t:destroy"}));
 }
 
+// Only the callbacks a class overrides are called (directly, through a base class, or privately),
+// always in the order of the objects and then of their components, however late a component came.
+struct FrameOnly : Component {
+  std::string id;
+  explicit FrameOnly(std::string i) : id(std::move(i)) {}
+  void OnFrame() override {
+    if (g_trace) g_trace->push_back(id + ":frame");
+  }
+};
+struct InheritsFrame : FrameOnly {
+  using FrameOnly::FrameOnly;
+};
+class PrivateSteps : public Component {
+ public:
+  explicit PrivateSteps(std::string i) : id(std::move(i)) {}
+
+ private:
+  void OnPhysicsStep() override {
+    if (g_trace) g_trace->push_back(id + ":step");
+  }
+  void OnAfterFrame() override {
+    if (g_trace) g_trace->push_back(id + ":after");
+  }
+  std::string id;
+};
+// Adds a component to an object made before its own, from inside a frame.
+struct LateAdder : Component {
+  GameObject* target = nullptr;
+  void OnFrame() override {
+    if (target) target->AddComponent<Tracer>("late");
+    target = nullptr;
+  }
+};
+
+TEST_F(Lifecycle, PerStepAndPerFrameCallbacksGoInObjectOrder) {
+  Scene& s = eng.scene();
+  GameObject* a = s.CreateObject("a");
+  GameObject* b = s.CreateObject("b");
+  GameObject* c = s.CreateObject("c");
+  c->AddComponent<Tracer>("c");
+  b->AddComponent<PrivateSteps>("b2");
+  b->AddComponent<Component>();
+  a->AddComponent<InheritsFrame>("a");
+  b->AddComponent<FrameOnly>("b1");
+  s.CreateObject("adder")->AddComponent<LateAdder>()->target = a;
+  eng.StepFrame();
+  trace.clear();
+  eng.StepFrame();  // the late one joins now: created and started, then called from the next frame
+  Tracer* dropped = c->GetComponent<Tracer>();
+  eng.StepFrame();
+  s.Destroy(dropped);
+  eng.StepFrame();
+  trace.clear();
+  eng.StepFrame();
+  std::vector<std::string> want = {"late:step", "b2:step",    "a:frame", "late:frame", "b1:frame",
+                                   "late:after", "b2:after"};
+  EXPECT_EQ(trace, want);
+}
+
 }  // namespace
