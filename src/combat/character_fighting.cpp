@@ -1,6 +1,7 @@
 #include "combat/character_fighting.h"
 
 #include "character/character_information.h"
+#include "character/character_stay_in_dimension.h"
 #include "combat/aim_helper.h"
 #include "combat/weapon.h"
 #include "control/controller.h"
@@ -62,6 +63,8 @@ void CharacterFighting::PickupWeapon(Weapon* w, bool forcePick) {
     joint->SetConnectedBody(body);
     holdWeaponJoint = joint;
   }
+  // The hand carries it now; the plane pin would fight the hold.
+  if (auto* pin = obj->GetComponent<CharacterStayInDimension>()) pin->SetEnabled(false);
   OnWeaponChange.Invoke(true);
 }
 
@@ -73,11 +76,15 @@ void CharacterFighting::DropWeapon() {
     return;
   }
   w->owner.reset();
+  if (auto* pin = w->GetComponent<CharacterStayInDimension>()) pin->SetEnabled(true);
   if (holdWeaponJoint) scene().Destroy(holdWeaponJoint.get());
   holdWeaponJoint.reset();
   engine::Rigidbody* body = w->body ? w->body.get() : w->gameObject()->GetComponent<engine::Rigidbody>();
   if (body) {
     body->AddForce(engine::Vec3::Up() * 50, engine::ForceMode::Impulse);
+    // Spins in the arena plane at the body's spin limit. A huge push would do the same but the limit
+    // is applied before a step, so for one step it would spin thousands of turns a second.
+    body->SetAngularVelocity(engine::Vec3::Right() * body->maxAngularVelocity());
     body->SetAngularDrag(0);
   }
   w->gameObject()->transform().SetLocalScale(engine::Vec3::One() * 1.25f);

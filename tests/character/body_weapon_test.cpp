@@ -2,6 +2,7 @@
 // holder's layer; a held or unwanted one is left alone; a dropped one is free again and, after a
 // while, back on the shared layer.
 #include "body_world.h"
+#include "character/character_stay_in_dimension.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
 #include "engine/physics/configurable_joint.h"
@@ -95,6 +96,28 @@ TEST(BodyWeapon, AWeaponSomeoneHoldsIsNotTaken) {
   EXPECT_LT(w.info->mainRig->position().z, -2.0f) << "it ran past the weapon";
   EXPECT_FALSE(fighting->weapon);
   EXPECT_EQ(gun->owner.get(), otherInfo);
+}
+
+// A loose weapon is kept in the arena plane; a held one follows the hand instead, and a dropped one
+// is pinned again and sent spinning in the plane.
+TEST(BodyWeapon, TheHeldWeaponIsUnpinnedAndTheDroppedOneSpinsInThePlane) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  auto* fighting = w.root->GetComponent<CharacterFighting>();
+  Weapon* gun = AddWeapon(w, {0, 0.1f, -3});
+  auto* pin = gun->gameObject()->AddComponent<CharacterStayInDimension>();
+  pin->type = CharacterStayInDimension::Type::positionAndRotation;
+  w.Run(30);
+  fighting->PickupWeapon(gun, false);
+  ASSERT_EQ(fighting->weapon.get(), gun);
+  EXPECT_FALSE(pin->enabled());
+  w.Run(30);
+  fighting->DropWeapon();
+  EXPECT_TRUE(pin->enabled());
+  w.Run(1);
+  const engine::Vec3 spin = gun->body->angularVelocity();
+  EXPECT_GT(std::abs(spin.x), 5.0f) << "spins about the axis across the plane";
+  EXPECT_LT(std::abs(spin.x), 10.0f) << "within the body's spin limit";
 }
 
 }  // namespace
