@@ -6,8 +6,12 @@
 namespace engine {
 
 void ConstantForce::OnPhysicsStep() {
-  Rigidbody* rb = GetComponent<Rigidbody>();
-  if (!rb) return;
+  Rigidbody* rb = body_.get();
+  if (!rb) {
+    rb = GetComponent<Rigidbody>();
+    if (!rb) return;
+    body_ = Ref<Rigidbody>(rb);
+  }
   if (force.SqrLength() > 0) rb->AddForce(force, ForceMode::Force);
   if (relativeForce.SqrLength() > 0) rb->AddRelativeForce(relativeForce, ForceMode::Force);
   if (torque.SqrLength() > 0) rb->AddTorque(torque, ForceMode::Force);

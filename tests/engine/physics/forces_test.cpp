@@ -178,6 +178,15 @@ TEST_F(PhysicsTest, ConstantForcePushesEveryStepWhileEnabled) {
   Vec3 v = rb->velocity();
   Frames(eng, 10);
   ExpectVecNear(rb->velocity(), v, 1e-6f);
+  // The body goes and another takes its place: the push follows the new one.
+  cf->SetEnabled(true);
+  eng.scene().Destroy(rb);
+  eng.StepFrame();
+  Rigidbody* fresh = o->AddComponent<Rigidbody>();
+  fresh->SetMass(2);
+  fresh->SetDrag(0);
+  Frames(eng, 10);
+  ExpectVecNear(fresh->velocity(), Vec3{2, 4, 0} / 2 * kDt * 10, 1e-4f);
 }
 
 TEST_F(PhysicsTest, FrozenAxesIgnoreForcesAndImpulses) {
