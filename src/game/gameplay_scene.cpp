@@ -108,6 +108,34 @@ TweenPosition* SlideIn(GameObject* o, Vec3 from, float delay) {
   return t;
 }
 
+// The labels of these screens that the language pack fills, by the field that holds each.
+void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"lbEndless", "Menu/Endless/caption"},
+      {"lbAdventure", "Menu/Adventure/caption"},
+      {"lbReallyWantToQuit", "Menu/ConfirmExit/box/question"},
+      {"lbKeepPlay", "Menu/ConfirmExit/box/Stay/caption"},
+      {"lbQuit", "Menu/ConfirmExit/box/Leave/caption"},
+      {"lbHowToPlayTitle", "Ingame/Pregame/HowToPlay/card/title"},
+      {"lbMoveAndAim", "Ingame/Pregame/HowToPlay/card/moveAndAim"},
+      {"lbTapJump", "Ingame/Pregame/HowToPlay/card/tapJump"},
+      {"lbHoldAttack", "Ingame/Pregame/HowToPlay/card/holdAttack"},
+      {"lbStart", "Ingame/Pregame/HowToPlay/card/Start/caption"},
+      {"lbPausedTitle", "Ingame/Pause/box/title"},
+      {"lbContinue", "Ingame/Pause/box/Resume/caption"},
+  };
+  for (const auto& [field, path] : kLabels) {
+    Transform* t = ui->transform().Find(path);
+    UILabel* label = t ? t->gameObject()->GetComponent<UILabel>() : nullptr;
+    Ref<UILabel>* slot = language->LabelField(field);
+    if (!label || !slot) {
+      Log::Warning(std::string("gameplay scene: no label for ") + field + " at " + path);
+      continue;
+    }
+    *slot = label;
+  }
+}
+
 // --- the screens ---
 
 void BuildMenu(Scene& s, GameObject* ui, Game* game) {
@@ -164,10 +192,11 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   auto* card = Add<UISprite>(s, "card", hud->panelHowToPlay.get(), 1100, 440, {0, 230});
   card->spriteName = "panel";
   card->color = kPanelColor;
-  Label(s, "text", card->gameObject(),
-        "Move and jump with the stick, hit with the attack button.\nPick up weapons by touching them.\nLast one "
-        "standing wins.",
-        42, {0, 70}, {0.5f, 0.5f}, 1000, 240);
+  // The words come from the language pack.
+  Label(s, "title", card->gameObject(), "", 56, {0, 160}, {0.5f, 0.5f}, 1000, 70);
+  Label(s, "moveAndAim", card->gameObject(), "", 40, {0, 85}, {0.5f, 0.5f}, 1000, 56);
+  Label(s, "tapJump", card->gameObject(), "", 40, {0, 30}, {0.5f, 0.5f}, 1000, 56);
+  Label(s, "holdAttack", card->gameObject(), "", 40, {0, -25}, {0.5f, 0.5f}, 1000, 56);
   Button(s, "Start", card->gameObject(), "Fight!", {0, -135}, [g] {
     if (g) g->TouchToStartGame();
   });
@@ -381,6 +410,7 @@ Game* BuildGameplayScene(Scene& s) {
   BuildMenu(s, ui, game);
   BuildIngame(s, ui, game);
   BuildCorner(s, ui, game);
+  WireFixedLabels(ui, language);
 
   auto* demo = s.CreateObject("MenuDemo")->AddComponent<MenuVisualEffectController>();
   demo->game = game;

@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
+#include "language/game_languguage.h"
 #include "progress/backpack_ui.h"
 #include "progress/persisten_data.h"
 #include "progress/shop_coin_ui.h"
@@ -224,6 +225,31 @@ TEST_F(GameTest, BackKeyAsksBeforeLeavingOnlyFromTheMenu) {
   EXPECT_FALSE(engine.quitRequested());
   menu->Exit();
   EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' words are the pack's: every fixed label the scene wires shows its key's text in the
+// chosen language, and a language change refills them at once.
+TEST_F(GameTest, ScreenWordsComeFromTheChosenLanguagePack) {
+  GameLanguguage* language = game->language.get();
+  ASSERT_TRUE(language);
+  int wired = 0;
+  for (int lang : {0, 1}) {
+    PersistenData::SetLanguage(lang);
+    for (const auto& f : GameLanguguage::FixedLabels()) {
+      engine::UILabel* label = (language->*(f.label)).get();
+      if (!label) continue;
+      if (lang == 0) ++wired;
+      EXPECT_EQ(label->text, language->UsingPack()[f.key]) << f.field << " in language " << lang;
+      EXPECT_FALSE(label->text.empty()) << f.field;
+    }
+  }
+  // The menu's two buttons, the quit dialog, how to play and the pause panel.
+  EXPECT_GE(wired, 12);
+  PersistenData::SetLanguage(0);
 }
 
 }  // namespace
