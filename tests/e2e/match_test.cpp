@@ -43,6 +43,9 @@ TEST(MatchStart, FourColouredStickmenStandOnTheArena) {
     EXPECT_EQ(names.size(), 4u) << r.out;
     EXPECT_EQ(colours.size(), 4u) << r.out;
     EXPECT_EQ(j["players"][0]["name"], "You");
+    // The same seed plays the same match, to the last digit of the report.
+    args[5] += ".again";
+    EXPECT_EQ(RunProgram(args).out, r.out) << c.mode;
   }
 }
 
