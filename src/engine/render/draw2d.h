@@ -25,6 +25,8 @@ struct TextStyle {
   HAlign align = HAlign::Left;
   VAlign valign = VAlign::Top;
   bool wrap = true;         // wrap at the rect's width
+  float rotation = 0;       // degrees, counter-clockwise on screen, about the pivot
+  Vec2 pivot{0.5f, 0.5f};   // within the rect, (0, 0) top left
 };
 
 class Draw2D {

@@ -347,6 +347,9 @@ void SdlCanvas::DrawText(std::string_view text, const Rect& r, const TextStyle& 
   if (layout.lines.empty()) return;
   float scale = placement_.scale;
   int rasterHeight = std::max(1, static_cast<int>(std::lround(layout.pixelHeight * scale)));
+  // Turned text turns every run about the same point of the rect.
+  bool turned = style.rotation != 0 && std::isfinite(style.rotation);
+  Vec2 turnAt = ToOutput({r.x + style.pivot.x * r.w, r.y + style.pivot.y * r.h});
   for (const TextLine& line : layout.lines) {
     Vec2 origin = LineOrigin(layout, line, r, style);
     // Runs follow one another by their widths at the output's size, which hinting makes a little
@@ -361,7 +364,12 @@ void SdlCanvas::DrawText(std::string_view text, const Rect& r, const TextStyle& 
         SDL_Color c = ToSdl(seg.color);
         SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(run->texture, c.a);
-        SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+        if (turned) {
+          SDL_FPoint centre{turnAt.x - dst.x, turnAt.y - dst.y};
+          SDL_RenderCopyExF(renderer_, run->texture, nullptr, &dst, -style.rotation, &centre, SDL_FLIP_NONE);
+        } else {
+          SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+        }
       }
       pen.x += run->w;
     }

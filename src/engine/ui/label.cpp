@@ -73,6 +73,8 @@ void UILabel::Draw(Draw2D& draw, const WidgetDraw& d) {
   if (text.empty()) return;
   TextStyle s = Style(drawnFontSize() * d.scale.y, overflow != Overflow::ResizeFreely);
   s.color = d.color;
+  s.rotation = d.rotation;
+  s.pivot = {pivot.x, 1 - pivot.y};
   bool clip = overflow == Overflow::ClampContent;
   if (clip) draw.PushClip(d.rect);
   draw.DrawText(text, d.rect, s);

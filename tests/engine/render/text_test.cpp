@@ -136,6 +136,38 @@ TEST_F(Text, TextDrawnEveryFrameIsRasterisedOnce) {
   EXPECT_EQ(canvas->textStats().cached, 1);
 }
 
+// A turned label turns about its pivot: a wide word drawn at 90 degrees stands upright through the
+// pivot, and at 0 it lies across it.
+TEST_F(Text, TurnedTextTurnsAboutItsPivot) {
+  auto canvas = OffscreenCanvas::Create(640, 640);
+  ASSERT_TRUE(canvas);
+  style.align = HAlign::Center;
+  style.valign = VAlign::Middle;
+  style.wrap = false;
+  auto inkIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2) n += canvas->PixelAt(x, y).r > 0.5f;
+    return n;
+  };
+  for (float degrees : {0.0f, 90.0f, -90.0f}) {
+    SCOPED_TRACE(degrees);
+    style.rotation = degrees;
+    canvas->BeginFrame(Color::Black());
+    canvas->DrawText("WWWWWWWW", {120, 280, 400, 80}, style);  // centred on (320, 320)
+    canvas->EndFrame();
+    int across = inkIn(140, 300, 500, 340) - inkIn(300, 300, 340, 340);  // beside the centre, left and right
+    int upright = inkIn(300, 140, 340, 500) - inkIn(300, 300, 340, 340);  // above and below it
+    if (degrees == 0) {
+      EXPECT_GT(across, 100);
+      EXPECT_EQ(upright, 0);
+    } else {
+      EXPECT_GT(upright, 100);
+      EXPECT_EQ(across, 0);
+    }
+  }
+}
+
 TEST(TextWithoutFonts, LogsOneClearLineAndDrawsNothing) {
   FontFiles saved = Fonts::Get().files();
   Fonts::Get().SetFiles(FindFonts({"/nonexistent-fonts"}));
