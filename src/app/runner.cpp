@@ -14,6 +14,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "engine/render/render_components.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui_components.h"
 #include "engine/window/frame.h"
@@ -57,6 +58,7 @@ void RegisterComponentTypes() {
   done = true;
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
+  engine::RegisterRenderComponents();
   RegisterBodyComponents();
   RegisterFeedbackComponents();
   RegisterGameComponents();

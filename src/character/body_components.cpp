@@ -22,7 +22,6 @@
 //   CharacterFighting     leftHand, rightHand, leftKnee, torso, holdPosition, punchForce, punchTime,
 //                         punchCurve, rotationHoldForce, positionHoldForce
 //   AimHelper             aimTarget, aimPosition, aimAccuracy
-//   LineRenderer, SpriteRenderer  (when no other loader is registered) width/color, sprite/color/size
 #include "character/body_components.h"
 
 #include <string>
@@ -45,7 +44,7 @@
 #include "engine/physics/constant_force.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/render_components.h"
 #include "engine/scene/template.h"
 #include "engine/ui/tween.h"
 
@@ -132,15 +131,6 @@ engine::Curve CurveField(const FieldReader& r, const char* key) {
   return c;
 }
 
-float NonNegative(const FieldReader& r, const char* key, float def) {
-  float v = r.Float(key, def);
-  if (!(v >= 0)) {
-    r.Error(key, "must be 0 or more");
-    return def;
-  }
-  return v;
-}
-
 void LoadInformation(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterInformation", d, ctx);
   auto* c = obj.AddComponent<CharacterInformation>();
@@ -211,8 +201,8 @@ void ReadSpring(const FieldReader& r, const char* key, float& spring, float& dam
     return;
   }
   FieldReader s = r.Over(*v);
-  spring = NonNegative(s, "spring", spring);
-  damper = NonNegative(s, "damper", damper);
+  spring = s.AtLeast("spring", spring, 0);
+  damper = s.AtLeast("damper", damper, 0);
 }
 
 void LoadStep(GameObject& obj, const json& d, BuildContext& ctx) {
@@ -230,7 +220,7 @@ void LoadStep(GameObject& obj, const json& d, BuildContext& ctx) {
   c->torque = r.Float("torque", c->torque);
   c->force = r.Float("force", c->force);
   c->legAngle = r.Float("legAngle", c->legAngle);
-  c->switchTime = NonNegative(r, "switchTime", c->switchTime);
+  c->switchTime = r.AtLeast("switchTime", c->switchTime, 0);
   ReadSpring(r, "runKnee", c->runKneeSpring, c->runKneeDamper);
   ReadSpring(r, "standKnee", c->standKneeSpring, c->standKneeDamper);
   LinkInfo(r, ctx, c);
@@ -243,7 +233,7 @@ void LoadMovement(GameObject& obj, const json& d, BuildContext& ctx) {
   LinkBodies(r, ctx, "rigsToDown", c->rigsToDown, Ref<engine::Component>(c));
   c->forceMultiplier = r.Float("forceMultiplier", c->forceMultiplier);
   c->jumpForceMultiplier = r.Float("jumpForceMultiplier", c->jumpForceMultiplier);
-  c->jumpTime = NonNegative(r, "jumpTime", c->jumpTime);
+  c->jumpTime = r.AtLeast("jumpTime", c->jumpTime, 0);
   LinkField(r, ctx, c, "standing", &CharacterMovement::standing, "CharacterStanding");
   LinkInfo(r, ctx, c);
 }
@@ -258,15 +248,6 @@ void LoadStayInDimension(GameObject& obj, const json& d, BuildContext& ctx) {
   r.Enabled(*c);
 }
 
-void LoadLine(engine::LineRenderer& line, const FieldReader& r) {
-  float width = NonNegative(r, "width", line.startWidth);
-  line.startWidth = line.endWidth = width;
-  engine::Color color = r.Colour("color", line.startColor);
-  line.startColor = line.endColor = color;
-  line.numCapVertices = r.Int("caps", line.numCapVertices);
-  line.sortingOrder = r.Int("sortingOrder", line.sortingOrder);
-}
-
 void LoadPartRenderer(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "PartRenderer", d, ctx);
   auto* c = obj.AddComponent<PartRenderer>();
@@ -276,7 +257,7 @@ void LoadPartRenderer(GameObject& obj, const json& d, BuildContext& ctx) {
     } else {
       engine::LineRenderer* line = obj.GetComponent<engine::LineRenderer>();
       if (!line) line = obj.AddComponent<engine::LineRenderer>();
-      LoadLine(*line, r.Over(*l));
+      engine::ReadLineRenderer(*line, r.Over(*l));
       c->line = line;
     }
   }
@@ -314,7 +295,7 @@ void LoadFighting(GameObject& obj, const json& d, BuildContext& ctx) {
   LinkField(r, ctx, c, "torso", &CharacterFighting::torso, "Rigidbody");
   LinkObject(r, ctx, c, "holdPosition", &CharacterFighting::holdPosition);
   c->punchForce = r.Float("punchForce", c->punchForce);
-  c->punchTime = NonNegative(r, "punchTime", c->punchTime);
+  c->punchTime = r.AtLeast("punchTime", c->punchTime, 0);
   c->punchCurve = CurveField(r, "punchCurve");
   c->rotationHoldForce = r.Float("rotationHoldForce", c->rotationHoldForce);
   c->positionHoldForce = r.Float("positionHoldForce", c->positionHoldForce);
@@ -351,20 +332,4 @@ void RegisterBodyComponents() {
   ComponentRegistry::Register("PartRenderer", LoadPartRenderer);
   ComponentRegistry::Register("CharacterFighting", LoadFighting);
   ComponentRegistry::Register("AimHelper", LoadAim);
-  // The engine has no loaders of its own for these two yet; another registered first wins.
-  if (!ComponentRegistry::Find("LineRenderer"))
-    ComponentRegistry::Register("LineRenderer", [](GameObject& obj, const json& d, BuildContext& ctx) {
-      FieldReader r(obj, "LineRenderer", d, ctx);
-      LoadLine(*obj.AddComponent<engine::LineRenderer>(), r);
-    });
-  if (!ComponentRegistry::Find("SpriteRenderer"))
-    ComponentRegistry::Register("SpriteRenderer", [](GameObject& obj, const json& d, BuildContext& ctx) {
-      FieldReader r(obj, "SpriteRenderer", d, ctx);
-      auto* s = obj.AddComponent<engine::SpriteRenderer>();
-      s->sprite = r.String("sprite", s->sprite);
-      s->color = r.Colour("color", s->color);
-      s->size = r.Pair("size", s->size);
-      s->sortingOrder = r.Int("sortingOrder", s->sortingOrder);
-      r.Enabled(*s);
-    });
 }

@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_components.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
@@ -31,65 +32,6 @@ using engine::FieldReader;
 using engine::GameObject;
 using nlohmann::json;
 
-// A number no smaller than `min`.
-float AtLeast(const FieldReader& r, const char* key, float def, float min) {
-  float v = r.Float(key, def);
-  if (!(v >= min)) {
-    r.Error(key, "must be at least " + std::to_string(min));
-    return def;
-  }
-  return v;
-}
-
-// A constant, or [min, max].
-engine::MinMax Range(const FieldReader& r, const char* key, engine::MinMax def) {
-  const json* v = r.Get(key);
-  if (!v) return def;
-  if (v->is_number()) return engine::MinMax(v->get<float>());
-  if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
-    return engine::MinMax((*v)[0].get<float>(), (*v)[1].get<float>());
-  r.Error(key, "needs a number or [min, max]");
-  return def;
-}
-
-// The settings of one particle system. Effects that code plays do not start by themselves.
-void ReadParticleSystem(engine::ParticleSystem& ps, const FieldReader& r) {
-  ps.duration = AtLeast(r, "duration", ps.duration, 0);
-  ps.looping = r.Bool("looping", ps.looping);
-  ps.playOnAwake = r.Bool("playOnAwake", ps.playOnAwake);
-  ps.startLifetime = Range(r, "startLifetime", ps.startLifetime);
-  ps.startSpeed = Range(r, "startSpeed", ps.startSpeed);
-  ps.startSize = Range(r, "startSize", ps.startSize);
-  ps.startColor = r.Colour("startColor", ps.startColor);
-  ps.gravityModifier = r.Float("gravityModifier", ps.gravityModifier);
-  ps.maxParticles = r.Int("maxParticles", ps.maxParticles);
-  ps.colorOverLifetime = r.Bool("colorOverLifetime", ps.colorOverLifetime);
-  ps.endColor = r.Colour("endColor", ps.endColor);
-  ps.endSizeScale = r.Float("endSizeScale", ps.endSizeScale);
-  ps.sprite = r.String("sprite", ps.sprite);
-  ps.rateOverTime = AtLeast(r, "rateOverTime", ps.rateOverTime, 0);
-  if (const json* b = r.Get("bursts")) {
-    std::vector<engine::ParticleBurst> bursts;
-    bool ok = b->is_array();
-    for (size_t i = 0; ok && i < b->size(); ++i) {
-      const json& e = (*b)[i];
-      ok = e.is_object() && e.value("time", json(0)).is_number() && e.value("count", json(0)).is_number_integer();
-      if (ok) bursts.push_back({e.value("time", 0.0f), e.value("count", 0)});
-    }
-    if (ok)
-      ps.bursts = std::move(bursts);
-    else
-      r.Error("bursts", "needs a list of {\"time\", \"count\"}");
-  }
-  ps.shape = r.Choice<engine::ParticleShape>(
-      "shape", ps.shape, {{"cone", engine::ParticleShape::Cone}, {"sphere", engine::ParticleShape::Sphere}});
-  ps.coneAngle = r.Float("coneAngle", ps.coneAngle);
-  ps.radius = AtLeast(r, "radius", ps.radius, 0);
-  ps.planar = r.Bool("planar", ps.planar);
-  ps.sortingLayerName = r.String("sortingLayer", ps.sortingLayerName);
-  ps.sortingOrder = r.Int("sortingOrder", ps.sortingOrder);
-  r.Enabled(ps);
-}
 
 // One effect object from the data file, under `parent`, with its child effects.
 engine::ParticleSystem* BuildEffect(GameObject& parent, const std::string& name, const json& d,
@@ -100,7 +42,7 @@ engine::ParticleSystem* BuildEffect(GameObject& parent, const std::string& name,
   obj->transform().SetLocalRotation(engine::Quat::Euler(r.Triple("rotation", {})));
   auto* ps = obj->AddComponent<engine::ParticleSystem>();
   ps->playOnAwake = false;
-  ReadParticleSystem(*ps, r);
+  engine::ReadParticleSystem(*ps, r);
   if (const json* kids = r.Get("children")) {
     if (!kids->is_array() || depth > 4) {
       r.Error("children", "needs a list of effects (at most a few levels deep)");
@@ -199,9 +141,9 @@ void RegisterFeedbackComponents() {
   ComponentRegistry::Register("CharacterHealth", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "CharacterHealth", d, ctx);
     auto* h = obj.AddComponent<CharacterHealth>();
-    h->headshotMultiplier = AtLeast(r, "headshotMultiplier", h->headshotMultiplier, 0);
-    h->damageReduceMultiplier = AtLeast(r, "damageReduceMultiplier", h->damageReduceMultiplier, 0);
-    h->maxHealth = AtLeast(r, "maxHealth", h->maxHealth, 1e-3f);
+    h->headshotMultiplier = r.AtLeast("headshotMultiplier", h->headshotMultiplier, 0);
+    h->damageReduceMultiplier = r.AtLeast("damageReduceMultiplier", h->damageReduceMultiplier, 0);
+    h->maxHealth = r.AtLeast("maxHealth", h->maxHealth, 1e-3f);
     engine::Ref<CharacterHealth> ref(h);
     std::string name = obj.name;
     GameObject* self = &obj;
@@ -218,7 +160,7 @@ void RegisterFeedbackComponents() {
     FieldReader r(obj, "CharacterRenderer", d, ctx);
     auto* cr = obj.AddComponent<CharacterRenderer>();
     cr->hitColor = r.Colour("hitColor", cr->hitColor);
-    cr->hitTime = AtLeast(r, "hitTime", cr->hitTime, 0);
+    cr->hitTime = r.AtLeast("hitTime", cr->hitTime, 0);
     LinkRenderers<engine::LineRenderer>(r, "lines", ctx, cr, &CharacterRenderer::lines, &CharacterRenderer::pendingLines);
     LinkRenderers<engine::SpriteRenderer>(r, "sprites", ctx, cr, &CharacterRenderer::sprites,
                                           &CharacterRenderer::pendingSprites);
@@ -232,7 +174,7 @@ void RegisterFeedbackComponents() {
     sd->moveAmount = r.Pair("moveAmount", sd->moveAmount);
     sd->rotateMin = r.Float("rotateMin", sd->rotateMin);
     sd->rotateMax = r.Float("rotateMax", sd->rotateMax);
-    sd->duration = AtLeast(r, "duration", sd->duration, 0);
+    sd->duration = r.AtLeast("duration", sd->duration, 0);
     engine::Ref<ShowDamage> ref(sd);
     std::string label = r.String("sampleLabel", "");
     if (!label.empty())
@@ -253,26 +195,7 @@ void RegisterFeedbackComponents() {
   ComponentRegistry::Register("CameraShakeController", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "CameraShakeController", d, ctx);
     auto* cs = obj.AddComponent<CameraShakeController>();
-    cs->restSpring = AtLeast(r, "restSpring", cs->restSpring, 0);
-    cs->restDamping = AtLeast(r, "restDamping", cs->restDamping, 0);
+    cs->restSpring = r.AtLeast("restSpring", cs->restSpring, 0);
+    cs->restDamping = r.AtLeast("restDamping", cs->restDamping, 0);
   });
-
-  if (!ComponentRegistry::Find("Camera"))
-    ComponentRegistry::Register("Camera", [](GameObject& obj, const json& d, BuildContext& ctx) {
-      FieldReader r(obj, "Camera", d, ctx);
-      auto* c = obj.AddComponent<engine::Camera>();
-      c->orthographicSize = AtLeast(r, "orthographicSize", c->orthographicSize, 1e-3f);
-      c->backgroundColor = r.Colour("backgroundColor", c->backgroundColor);
-      if (const json* m = r.Get("cullingMask")) {
-        if (m->is_number_unsigned())
-          c->cullingMask = static_cast<uint32_t>(m->get<uint64_t>());
-        else
-          r.Error("cullingMask", "is not a whole number >= 0");
-      }
-    });
-
-  if (!ComponentRegistry::Find("ParticleSystem"))
-    ComponentRegistry::Register("ParticleSystem", [](GameObject& obj, const json& d, BuildContext& ctx) {
-      ReadParticleSystem(*obj.AddComponent<engine::ParticleSystem>(), FieldReader(obj, "ParticleSystem", d, ctx));
-    });
 }

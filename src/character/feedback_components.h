@@ -10,7 +10,6 @@
 //   ShowDamage             sampleLabel (path), moveAmount [x, y], rotateMin, rotateMax, duration,
 //                          camera (path; else the scene's main camera when a number is shown)
 //   CameraShakeController  restSpring, restDamping
-// For data that has no loader elsewhere, "Camera" (orthographicSize, backgroundColor, cullingMask) and
-// "ParticleSystem" (the fields of one effect entry) are registered too, unless someone already has.
+// The particle systems of an effects file are read as the engine reads a "ParticleSystem" entry.
 
 void RegisterFeedbackComponents();

@@ -109,11 +109,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register("UnActiveSelf", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "UnActiveSelf", d, ctx);
     auto* c = obj.AddComponent<UnActiveSelf>();
-    float ti = r.Float("ti", c->ti);
-    if (ti >= 0)
-      c->ti = ti;
-    else
-      r.Error("ti", "must be 0 or more");
+    c->ti = r.AtLeast("ti", c->ti, 0);
   });
   engine::ComponentRegistry::Register("FollowTransform", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "FollowTransform", d, ctx);

@@ -12,6 +12,7 @@
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/render_components.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST(BodyTemplate, TheStickmanCopiesCleanlyWithEveryPieceWired) {
 TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
   engine::Engine eng;
   engine::Log::SetPrintLevel(engine::LogLevel::Error);
+  engine::RegisterRenderComponents();
   RegisterBodyComponents();
   engine::Log::ClearLines();
   nlohmann::json data = nlohmann::json::parse(R"({

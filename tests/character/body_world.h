@@ -17,6 +17,7 @@
 #include "character/character_step.h"
 #include "character/stickman_probe.h"
 #include "engine/app/engine.h"
+#include "engine/render/render_components.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_components.h"
@@ -53,6 +54,7 @@ class BodyWorld {
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     engine::RegisterPhysicsComponents();
     engine::RegisterUIComponents();
+    engine::RegisterRenderComponents();
     RegisterFeedbackComponents();
     RegisterBodyComponents();
     engine.SetPrefs(std::make_unique<engine::MemoryPrefs>());

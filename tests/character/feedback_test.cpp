@@ -15,6 +15,7 @@
 #include "character/feedback_components.h"
 #include "character/show_damage.h"
 #include "engine/app/engine.h"
+#include "engine/render/render_components.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/rigidbody.h"
@@ -41,6 +42,7 @@ class FeedbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::RegisterUIComponents();
+    engine::RegisterRenderComponents();
     engine::RegisterPhysicsComponents();
     RegisterFeedbackComponents();
     engine::Log::ClearLines();

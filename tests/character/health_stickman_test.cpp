@@ -15,6 +15,7 @@
 #include "character/feedback_components.h"
 #include "character/show_damage.h"
 #include "engine/app/engine.h"
+#include "engine/render/render_components.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/camera.h"
@@ -36,6 +37,7 @@ class StickmanFeedbackTest : public ::testing::Test {
   void SetUp() override {
     engine::RegisterPhysicsComponents();
     engine::RegisterUIComponents();
+    engine::RegisterRenderComponents();
     RegisterBodyComponents();
     RegisterFeedbackComponents();
     engine::Log::ClearLines();

@@ -14,6 +14,7 @@
 #include "combat/character_fighting.h"
 #include "control/controller.h"
 #include "engine/app/engine.h"
+#include "engine/render/render_components.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/camera.h"
@@ -38,6 +39,7 @@ class HealthTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::RegisterUIComponents();
+    engine::RegisterRenderComponents();
     engine::RegisterPhysicsComponents();
     RegisterFeedbackComponents();
 

@@ -4,6 +4,7 @@
 #include "character/character_information.h"
 #include "combat/character_fighting.h"
 #include "engine/input/input.h"
+#include "engine/render/render_components.h"
 #include "engine/physics/physics_components.h"
 #include "engine/ui/ui_components.h"
 #include "game/game_components.h"
@@ -17,6 +18,7 @@ void RegisterAllComponentTypes() {
   done = true;
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
+  engine::RegisterRenderComponents();
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterGameComponents();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/engine.h"
+#include "engine/render/render_components.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_components.h"
@@ -32,6 +33,7 @@ void RegisterOnce() {
   done = true;
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
+  engine::RegisterRenderComponents();
   RegisterGameComponents();
 }
 

@@ -10,6 +10,7 @@
 #include "character/feedback_components.h"
 #include "control/controller.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/render_components.h"
 #include "engine/scene/scene.h"
 #include "game/map.h"
 #include "game_fixture.h"
@@ -23,6 +24,7 @@ using Mode = Game::GameplayMode;
 class RealStickmanTest : public GameTest {
  protected:
   void SetUp() override {
+    engine::RegisterRenderComponents();
     RegisterBodyComponents();
     RegisterFeedbackComponents();
     GameTest::SetUp();

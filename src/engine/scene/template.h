@@ -8,6 +8,7 @@
 // components are paths of object names from the template's root ("" is the root itself,
 // "hip/upperLegL"); loaders resolve them through the context once the whole copy is built.
 // A template may name a "builder": a function that finishes the copy in code after the generic pass.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -146,6 +147,17 @@ class FieldReader {
       return def;
     }
     return v->get<float>();
+  }
+  // A number no smaller than `min`; a smaller one (or NaN) is reported and the default kept.
+  float AtLeast(const char* key, float def, float min) const {
+    float v = Float(key, def);
+    if (!(v >= min)) {
+      char least[32];
+      std::snprintf(least, sizeof least, "%g", min);
+      Error(key, min == 0 ? std::string("must be 0 or more") : std::string("must be at least ") + least);
+      return def;
+    }
+    return v;
   }
   int Int(const char* key, int def) const {
     const nlohmann::json* v = Get(key);

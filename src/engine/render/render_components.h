@@ -1,0 +1,24 @@
+#pragma once
+// Template loaders for the drawing components:
+//
+//   LineRenderer    width, color, caps, sortingOrder
+//   SpriteRenderer  sprite, color, size [w, h], sortingOrder
+//   Camera          orthographicSize, backgroundColor, cullingMask
+//   ParticleSystem  duration, looping, playOnAwake, startLifetime/startSpeed/startSize (a number or
+//                   [min, max]), startColor, gravityModifier, maxParticles, colorOverLifetime, endColor,
+//                   endSizeScale, sprite, rateOverTime, bursts [{"time", "count"}], shape ("cone" |
+//                   "sphere"), coneAngle, radius, planar, sortingLayer, sortingOrder
+// Every field may be left out; a value that cannot be used is reported and the default kept.
+namespace engine {
+
+class FieldReader;
+class LineRenderer;
+class ParticleSystem;
+
+void RegisterRenderComponents();
+
+// The same readers, for loaders that make these components themselves.
+void ReadLineRenderer(LineRenderer& line, const FieldReader& r);
+void ReadParticleSystem(ParticleSystem& ps, const FieldReader& r);
+
+}  // namespace engine
