@@ -85,7 +85,6 @@ void FillMatchReport(RunReport& report) {
   if (!game || !game->HasMatchPlayers()) return;
   report.mode = game->playingMode == Game::GameplayMode::ENDLESS ? "endless" : "adventure";
   report.players.clear();
-  nlohmann::json colours = nlohmann::json::array();
   for (size_t i = 0; i < game->players.size(); ++i) {
     CharacterInformation* info = game->players[i].get();
     if (!info) continue;
