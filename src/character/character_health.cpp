@@ -65,6 +65,7 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
   if (!hub->isDemo) {
     float lost = damage * damageReduceMultiplier;
     currentHealth -= lost;
+    if (attacker && attacker != hub) attacker->damageDealt += lost;
     if (Game::instance) {
       if (ShowDamage* display = Game::instance->damageDisplay.get()) {
         engine::GameObject* head = hub->headTransform.get();
@@ -92,12 +93,12 @@ void CharacterHealth::Die(CharacterInformation* attacker) {
 
   CharacterInformation* killer = nullptr;
   if (attacker) {
-    attacker->kills += 1;
     killer = attacker;
   } else if (CharacterInformation* last = lastEnemyAttack.get(); last && sinceLastEnemyAttack < kKillCreditWindow) {
-    last->kills += 1;
     killer = last;
   }
+  // Blowing yourself up is no kill to your name.
+  if (killer && killer != hub) killer->kills += 1;
   OnStickmanDie.Invoke(hub, killer);
 }
 

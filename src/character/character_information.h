@@ -46,6 +46,8 @@ class CharacterInformation : public engine::Component {
   int kills = 0;
   int headShots = 0;
   int waves = 0;
+  int shots = 0;          // shots fired (each projectile launch counts once per trigger pull)
+  float damageDealt = 0;  // health taken from other stickmen
   engine::Ref<engine::AudioSource> source;
   engine::AudioClipPtr gethit, jump, pickup, swing, die;
   engine::Ref<MenuVisualEffectController> menuVisual;
