@@ -15,7 +15,7 @@
 //                         jumpTime, standing, info
 //   CharacterStayInDimension  mode: "position" | "rotation" | "positionAndRotation" (its type;
 //                         "type" names the component)
-//   CharacterPart         isHead
+//   CharacterPart         isHead, pushScale, maxPushSpeed
 //   PartCheckCollision    info
 //   PartRenderer          transforms [paths], line {"width", "color", "caps", "sortingOrder"} (adds
 //                         the LineRenderer when the object has none)
@@ -323,7 +323,10 @@ void RegisterBodyComponents() {
   ComponentRegistry::Register("CharacterStayInDimension", LoadStayInDimension);
   ComponentRegistry::Register("CharacterPart", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "CharacterPart", d, ctx);
-    obj.AddComponent<CharacterPart>()->isHead = r.Bool("isHead", false);
+    auto* part = obj.AddComponent<CharacterPart>();
+    part->isHead = r.Bool("isHead", false);
+    part->pushScale = r.AtLeast("pushScale", part->pushScale, 0);
+    part->maxPushSpeed = r.AtLeast("maxPushSpeed", part->maxPushSpeed, 0);
   });
   ComponentRegistry::Register("PartCheckCollision", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "PartCheckCollision", d, ctx);

@@ -1,5 +1,7 @@
 #include "character/character_part.h"
 
+#include <cmath>
+
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/character_particles.h"
@@ -28,10 +30,18 @@ void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, eng
   FindReferences();  // a hit may come before the first frame
   CharacterHealth* h = health.get();
   if (h) h->TakeDamage(damage, attacker, isHead);
-  if (rig) rig->AddForce(force, engine::ForceMode::Impulse);
+  if (rig) rig->AddForce(PushImpulse(force, rig->mass()), engine::ForceMode::Impulse);
   if (h)
     if (auto* particles = h->GetComponent<CharacterParticles>())
       particles->PlayTakeDamageEffect(transform().position(), force);
+}
+
+engine::Vec3 CharacterPart::PushImpulse(engine::Vec3 force, float mass) const {
+  engine::Vec3 impulse = force * pushScale;
+  float len = impulse.Length();
+  if (!(len > 0) || !std::isfinite(len)) return {};
+  if (maxPushSpeed > 0 && mass > 0 && len / mass > maxPushSpeed) impulse = impulse * (maxPushSpeed * mass / len);
+  return impulse;
 }
 
 bool CharacterPart::FalloutAngle(const std::string& boundName, float& degrees) {

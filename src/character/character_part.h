@@ -21,13 +21,20 @@ class CharacterPart : public engine::Component {
   engine::Ref<engine::Rigidbody> rig;
   engine::Ref<CharacterHealth> health;
   bool isHead = false;
+  // Hits are written as big impulses (a bullet pushes 1500); on bodies of a few kilograms that would
+  // throw a limb at hundreds of units a second. The push is scaled, and the speed it gives capped.
+  float pushScale = 0.02f;
+  float maxPushSpeed = 25;  // units per second of velocity change from one hit; 0: no cap
 
   static constexpr float kKillZoneDamage = 1000;
 
-  // attacker may be null (damage without an author); force is an impulse on this part.
+  // attacker may be null (damage without an author); force is the hit's push, applied as an impulse
+  // scaled by pushScale and capped at maxPushSpeed.
   void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force);
   // The fall-out burst angle (degrees about x) for a kill bound by name; false for other names.
   static bool FalloutAngle(const std::string& boundName, float& degrees);
+  // The impulse a push of `force` gives a body of `mass`.
+  engine::Vec3 PushImpulse(engine::Vec3 force, float mass) const;
 
   void OnStart() override;
   void OnContactBegin(const engine::Collision& c) override;

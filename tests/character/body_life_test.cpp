@@ -1,5 +1,6 @@
 // Life of a stickman from the real template: frozen until released, limp when dead, killed by the
 // arena bounds, back on its feet after Respawn, held by Freeze, shielded by Immortal.
+#include <limits>
 #include <cstdio>
 
 #include "body_world.h"
@@ -175,7 +176,11 @@ TEST(BodyLife, ASideHitIsShakenOffWithoutTheBodyFlyingApart) {
     const char* part;
     engine::Vec3 push;
   };
-  const Case cases[] = {{"hip/torso", {0, 0, 50}}, {"hip/torso", {0, 20, -50}}, {"hip/torso/head", {0, 0, -25}}};
+  // A bullet's push is 1500; a punch's about a thousand.
+  const Case cases[] = {{"hip/torso", {0, 0, 1500}},
+                        {"hip/torso", {0, 600, -1500}},
+                        {"hip/torso/head", {0, 0, -1500}},
+                        {"hip/torso/upperArmR/lowerArmR/handR", {0, 0, 1500}}};
   for (const Case& c : cases) {
     BodyWorld w;
     ASSERT_TRUE(w.info);
@@ -188,6 +193,31 @@ TEST(BodyLife, ASideHitIsShakenOffWithoutTheBodyFlyingApart) {
     EXPECT_TRUE(stickman_probe::IsUpright(*w.info)) << c.part;
     EXPECT_LT(fastest, kExplosionSpeed) << c.part;
   }
+}
+
+// A hit's push is scaled down and the speed it gives one body capped, whatever the body weighs.
+TEST(BodyLife, AHitPushIsScaledAndCappedPerBody) {
+  CharacterPart part;
+  part.pushScale = 0.02f;
+  part.maxPushSpeed = 25;
+  struct Case {
+    engine::Vec3 force;
+    float mass;
+    float speed;  // the velocity change it gives
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {{0, 0, 1500}, 20, 1.5f},   // torso: 30 / 20
+      {{0, 0, 1500}, 0.5f, 25},   // a hand: would be 60, capped
+      {{0, 0, 0}, 5, 0},
+      {{0, nan, 1500}, 5, 0},     // a broken push pushes nothing
+  };
+  for (const Case& c : cases) {
+    engine::Vec3 impulse = part.PushImpulse(c.force, c.mass);
+    EXPECT_NEAR(impulse.Length() / c.mass, c.speed, 1e-3f) << c.mass;
+  }
+  part.maxPushSpeed = 0;  // no cap
+  EXPECT_NEAR(part.PushImpulse({0, 0, 1500}, 0.5f).Length(), 30, 1e-3f);
 }
 
 // Run progress goes to the daily missions only for the stickman the human controls.
