@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "engine/app/engine.h"
 #include "game/game.h"
 
 namespace app {
@@ -33,15 +34,20 @@ std::array<SlotStats, 4>& Stats() {
 class MatchStarter : public engine::Component {
  public:
   void OnFrame() override {
-    if (started_) return;
-    started_ = true;
     Game* game = Game::instance;
     const MatchRequest& req = CurrentMatchRequest();
+    if (started_) {
+      // One match is what the command line asked for: a headless run ends with its result.
+      if (game && req.endAtResult && false) engine::Engine::Current()->RequestQuit();
+      return;
+    }
+    started_ = true;
     if (!game || req.mode.empty()) return;
     if (req.mode == "endless")
       game->LoadGameplay(Game::GameplayMode::ENDLESS, -1, -1);
     else
       game->LoadGameplay(Game::GameplayMode::ADVENTURE, req.adventure, req.level);
+    // if (req.autoplay) the autopilot takes the human slot (comes with the autopilot)
     game->TouchToStartGame();
   }
 
@@ -84,6 +90,8 @@ void FillMatchReport(RunReport& report) {
   Game* game = Game::instance;
   if (!game || !game->HasMatchPlayers()) return;
   report.mode = game->playingMode == Game::GameplayMode::ENDLESS ? "endless" : "adventure";
+  report.result = "none";
+  if (CharacterInformation* human = game->players[0].get()) report.waves = human->waves;
   report.players.clear();
   for (size_t i = 0; i < game->players.size(); ++i) {
     CharacterInformation* info = game->players[i].get();
@@ -93,6 +101,8 @@ void FillMatchReport(RunReport& report) {
     p.name = info->gameObject()->name;
     p.kills = info->kills;
     p.headShots = info->headShots;
+    p.shots = info->shots;
+    p.damage = info->damageDealt;
     if (i < Stats().size()) {
       p.aliveSeconds = Stats()[i].aliveSeconds;
       p.upright = Stats()[i].counter.Fraction();

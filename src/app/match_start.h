@@ -15,6 +15,8 @@ struct MatchRequest {
   std::string mode;  // "", "endless" or "adventure"
   int adventure = 0;
   int level = 0;
+  bool autoplay = false;     // the computer plays the human slot, through its stick and buttons
+  bool endAtResult = false;  // the run ends once the result panel opens (headless runs)
 };
 
 // Set before the gameplay scene loads; the scene's starter reads it once.

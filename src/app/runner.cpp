@@ -125,7 +125,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
   }
 
-  CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level};
+  CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level, options.autoplay,
+                                      options.headless && !options.mode.empty()};
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));
