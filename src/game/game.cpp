@@ -196,6 +196,8 @@ void Game::LoadGameplay(GameplayMode mode, int adventure, int level) {
 
 void Game::StartNewGame() {
   isWinAdventureMode = false;
+  resultKey.clear();
+  postGameShown = false;
   EnsureIDs();
   if (backpackUI) {
     std::vector<int> owned;

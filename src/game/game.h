@@ -88,6 +88,10 @@ class Game : public engine::Component {
   engine::Ref<engine::GameObject> joystickObject;
   float sinceSpawnWeapon = 0;
   bool allowSpawn = false;
+  // The result of the round: "" until its message shows, then "youwin", "youloose" or "gameover".
+  std::string resultKey;
+  // True once the result panel is open; a headless run ends its match here.
+  bool postGameShown = false;
 
   int AlivePlayers() const;
   void LoadMenu(bool start);
