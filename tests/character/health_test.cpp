@@ -325,9 +325,11 @@ TEST_F(HealthTest, KillCreditGoesToTheAttackerOrTheLastHitterWithinFiveSeconds) 
       {"kill zone 4.9 s after a hit", 4.9f, false, true},
       {"kill zone 5 s after a hit", 5.0f, false, false},
       {"killed by an attacker", 1.0f, true, false},
+      {"killed by its own blast", 1.0f, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool own = std::string(c.name) == "killed by its own blast";
     Stickman victim = MakeStickman("victim");
     Stickman hitter = MakeStickman("hitter");
     Stickman other = MakeStickman("other");
@@ -344,15 +346,16 @@ TEST_F(HealthTest, KillCreditGoesToTheAttackerOrTheLastHitterWithinFiveSeconds) 
       victimSeen = v;
       killerSeen = k;
     });
-    victim.health->TakeDamage(1000, c.killedByAttacker ? other.hub : nullptr, false);
+    victim.health->TakeDamage(1000, own ? victim.hub : c.killedByAttacker ? other.hub : nullptr, false);
 
     EXPECT_FALSE(victim.hub->isAlive);
+    EXPECT_EQ(victim.hub->kills, 0);  // no kill to your name for your own death
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(victimSeen, victim.hub);
     EXPECT_EQ(hitter.hub->kills, c.lastHitterCredited ? 1 : 0);
     EXPECT_EQ(other.hub->kills, c.killedByAttacker ? 1 : 0);
     CharacterInformation* expected =
-        c.killedByAttacker ? other.hub : (c.lastHitterCredited ? hitter.hub : nullptr);
+        own ? victim.hub : c.killedByAttacker ? other.hub : (c.lastHitterCredited ? hitter.hub : nullptr);
     EXPECT_EQ(killerSeen, expected);
   }
 }
@@ -382,6 +385,8 @@ TEST_F(HealthTest, KillingHitRaisesDieThenTakeDamageOnce) {
   EXPECT_EQ(order, (std::vector<std::string>{"die", "damage"}));
   EXPECT_EQ(human.hub->kills, 1);
   EXPECT_FLOAT_EQ(missions->reported[static_cast<int>(MissionType::DealDamage)], 150);
+  // Dealt is what the health lost: the first hit only.
+  EXPECT_FLOAT_EQ(human.hub->damageDealt, 150 * enemy.health->damageReduceMultiplier);
 }
 
 // Without a match controller (menus, tools) hits still work; only the reports and the number go.
