@@ -38,7 +38,7 @@ class MatchStarter : public engine::Component {
     const MatchRequest& req = CurrentMatchRequest();
     if (started_) {
       // One match is what the command line asked for: a headless run ends with its result.
-      if (game && req.endAtResult && false) engine::Engine::Current()->RequestQuit();
+      if (game && req.endAtResult && game->postGameShown) engine::Engine::Current()->RequestQuit();
       return;
     }
     started_ = true;
@@ -90,7 +90,7 @@ void FillMatchReport(RunReport& report) {
   Game* game = Game::instance;
   if (!game || !game->HasMatchPlayers()) return;
   report.mode = game->playingMode == Game::GameplayMode::ENDLESS ? "endless" : "adventure";
-  report.result = "none";
+  report.result = game->resultKey.empty() ? "none" : game->resultKey;
   if (CharacterInformation* human = game->players[0].get()) report.waves = human->waves;
   report.players.clear();
   for (size_t i = 0; i < game->players.size(); ++i) {
