@@ -1,0 +1,15 @@
+#pragma once
+// A turret: a beam like Laser's, pointing from the turret's own position through startRaycastPoint,
+// that burns the stickman part it touches: kDamage a frame, credited to no one, pushed along the beam.
+// The health's hit cool-down lets a little less than ten of those through a second.
+#include "combat/laser.h"
+
+class LaserTurret : public Laser {
+ public:
+  static constexpr float kDamage = 3;
+
+  void OnFrame() override;
+
+ protected:
+  engine::Vec3 BeamDirection() const override;
+};
