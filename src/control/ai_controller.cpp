@@ -1,11 +1,60 @@
 #include "control/ai_controller.h"
 
+#include <cmath>
+
 #include "character/character_information.h"
+#include "character/character_movement.h"
+#include "character/character_step.h"
+#include "combat/aim_helper.h"
+#include "combat/character_fighting.h"
+#include "combat/weapon.h"
 #include "engine/app/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+
+namespace {
+
+// +1 for zero: facing forward is the choice when the two stand level.
+float SignOrPlus(float v) { return v < 0 ? -1.0f : 1.0f; }
+
+}  // namespace
 
 void AIController::OnCreate() {
   if (!info) info = GetComponent<CharacterInformation>();
+  if (!fighting) fighting = GetComponent<CharacterFighting>();
+  if (!health) health = GetComponent<CharacterHealth>();
+  if (!movement) movement = GetComponent<CharacterMovement>();
+  if (!step) step = GetComponent<CharacterStep>();
+  if (!aimHelper) aimHelper = info && info->aimHelper ? info->aimHelper.get() : GetComponentInChildren<AimHelper>(true);
+  if (health && !subscribed_) {
+    subscribed_ = health;
+    health->OnStickmanTakeDamage.Subscribe(
+        [this](CharacterInformation* attacker, float damage) { OnStickmanTakeDamage(attacker, damage); }, this);
+  }
 }
+
+void AIController::OnDestroyed() {
+  if (subscribed_) subscribed_->OnStickmanTakeDamage.UnsubscribeOwner(this);
+  subscribed_ = nullptr;
+}
+
+int AIController::Draw() { return scene().engine()->random().Range(0, 1000); }
+
+bool AIController::Living(const CharacterInformation* c) { return c && c->isAlive; }
+
+engine::Vec3 AIController::PositionOf(const CharacterInformation* c) {
+  if (!c) return {};
+  if (c->mainRig) return c->mainRig->position();
+  return c->transform().position();
+}
+
+engine::Vec3 AIController::OwnPosition() const { return PositionOf(info.get()); }
+
+bool AIController::armed() const { return fighting && fighting->hasWeapon; }
+
+float AIController::playingRange() const { return armed() ? gunRange : punchRange; }
 
 void AIController::RegisterEnemies(const std::vector<engine::Ref<CharacterInformation>>& inputList) {
   listEnemy = inputList;
@@ -13,4 +62,171 @@ void AIController::RegisterEnemies(const std::vector<engine::Ref<CharacterInform
   damageInfos.reserve(inputList.size());
   for (const auto& e : inputList) damageInfos.emplace_back(e.get());
   rangeDelta = scene().engine()->random().Range(0.2f, 0.5f);
+}
+
+void AIController::OnStickmanTakeDamage(CharacterInformation* attacker, float damage) {
+  if (!attacker) return;
+  for (auto& d : damageInfos)
+    if (d.attacker.get() == attacker) {
+      d.totalDamage += damage;
+      return;
+    }
+}
+
+void AIController::OnFrame() {
+  if (!info || info->freeze) return;
+  const float dt = engine::Time::Current().deltaTime();
+  if (startDelay > 0) {
+    startDelay -= dt;
+    return;
+  }
+  if (!info->isAlive) return;
+
+  if (!armed()) targetWeapon = GetTargetWeapon();
+  if (!Living(targetEnemy.get())) targetEnemy = GetNearestTargetEnemy();
+
+  delayCheck -= dt;
+  if (delayCheck <= 0) {
+    delayCheck = kCheckEvery;
+    if (!info->isDemo) {
+      // Turn on whoever hurt it most lately: the random pick otherwise ignores being shot in the back.
+      CharacterInformation* worst = GetMostDamageEnemy();
+      if (Living(worst) && worst != info.get()) targetEnemy = worst;
+    }
+  }
+
+  if (!Living(targetEnemy.get())) {
+    if (step) step->StopRunAnimation();
+    return;
+  }
+
+  if (Draw() < 3 || !(info->wallNormal == engine::Vec3::Zero())) AIJump();
+  if (info->isDemo && Draw() <= 5) AIJump();
+
+  if (!specialTarget) {
+    if (!armed() && targetWeapon) {
+      ToTargetWeapon();
+      if (targetWeapon) {
+        const engine::Vec3 w = targetWeapon->transform().position();
+        const engine::Vec3 self = OwnPosition();
+        if (w.y > self.y && std::abs(w.z - self.z) < punchRange) AIJump();
+      }
+    } else {
+      KeepRangeWithStickman();
+    }
+  }
+
+  if (!Living(targetEnemy.get())) return;  // a jump or a step may have ended it
+  const engine::Vec3 enemy = PositionOf(targetEnemy.get());
+  AimTargetStickman(enemy);
+  if (armed() && canAttack)
+    AttackTargetStickman();
+  else if (engine::Distance(enemy, OwnPosition()) < punchRange)
+    AttackTargetStickman();
+}
+
+Weapon* AIController::GetTargetWeapon() const {
+  const engine::Vec3 self = OwnPosition();
+  Weapon* best = nullptr;
+  float bestDistance = kFarthestWeapon;
+  for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
+    if (w->owner) continue;
+    const engine::Vec3 p = w->transform().position();
+    if (!(p.y > kLowestWeapon)) continue;
+    const float d = engine::Distance(p, self);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = w;
+    }
+  }
+  return best;
+}
+
+CharacterInformation* AIController::GetNearestTargetEnemy() {
+  std::vector<CharacterInformation*> living;
+  for (const auto& e : listEnemy)
+    if (e.get() != info.get() && Living(e.get())) living.push_back(e.get());
+  if (living.empty()) return nullptr;
+  return living[scene().engine()->random().Range(0, static_cast<int>(living.size()))];
+}
+
+CharacterInformation* AIController::GetMostDamageEnemy() {
+  CharacterInformation* worst = nullptr;
+  float most = 0;
+  for (const auto& d : damageInfos) {
+    if (d.attacker.get() == info.get()) continue;
+    if (d.totalDamage > most) {
+      most = d.totalDamage;
+      worst = d.attacker.get();
+    }
+  }
+  for (auto& d : damageInfos)
+    if (d.attacker.get() != info.get()) d.Reset();
+  return worst;
+}
+
+void AIController::RunTowards(float direction) {
+  if (step) step->PlayRunAnimation();
+  if (movement) movement->Move(direction);
+  CheckWallToJump(direction);
+}
+
+void AIController::ToTargetWeapon() {
+  if (!targetWeapon) return;
+  RunTowards(SignOrPlus(targetWeapon->transform().position().z - OwnPosition().z));
+}
+
+void AIController::KeepRangeWithStickman() {
+  if (!targetEnemy) return;
+  const engine::Vec3 enemy = PositionOf(targetEnemy.get());
+  const engine::Vec3 self = OwnPosition();
+  const float d = std::abs(enemy.z - self.z);
+  float m = 1;
+  if (!armed() && fighting && fighting->sincePunch < kPunchBackOff) m = 2;
+  const float range = playingRange();
+  float dir = 0;
+  if (d < range * (1 - rangeDelta) * m)
+    dir = -1;
+  else if (d > range * (1 + rangeDelta) * m)
+    dir = 1;
+  const float move = dir * SignOrPlus(enemy.z - self.z);
+  if (move == 0) {
+    if (step) step->StopRunAnimation();
+    canAttack = true;
+  } else {
+    RunTowards(move);
+    canAttack = false;
+  }
+}
+
+void AIController::AimTargetStickman(engine::Vec3 target) {
+  if (aimHelper) aimHelper->TargetAim(target);
+}
+
+void AIController::AttackTargetStickman() {
+  if (Draw() <= 2) AIJump();
+  if (fighting) fighting->Attack();
+}
+
+void AIController::CheckWallToJump(float) {
+  if (info && info->sinceWall < kWallMemory) AIJump();
+}
+
+void AIController::AIJump() {
+  if (!info || !movement) return;
+  CharacterInformation& i = *info;
+  if (i.sinceJumped < kJumpEvery) return;
+  if (i.sinceWall > i.sinceGrounded) i.wallNormal = engine::Vec3::Zero();
+  const bool fromSomething = i.isGrounded || i.sinceGrounded < 0.2f || !(i.wallNormal == engine::Vec3::Zero());
+  if (!fromSomething && i.jumpTick < 1) return;
+  i.sinceGrounded = 1;
+  i.sinceWall = 1;
+  i.sinceJumped = 0;
+  // Cleared before the jump: off a wall the opponent goes straight up, not the player's wall jump.
+  i.wallNormal = engine::Vec3::Zero();
+  if (fromSomething)
+    i.jumpTick = 1;
+  else
+    --i.jumpTick;
+  movement->Jump(false, false);
 }

@@ -1,27 +1,95 @@
 #pragma once
-// A computer opponent's controller. Its behaviour comes with the fight; for now it sits on each
-// stickman, disabled, and takes the enemies and start delay the match flow gives it.
+// A computer opponent's controller. Once a frame it picks an enemy (at random among the living, kept
+// until it dies), runs for the nearest loose weapon while unarmed, otherwise keeps a band of distance
+// from its enemy along the arena, aims at it and attacks in range. It jumps now and then, at walls and
+// towards weapons above it. It acts only through the stickman's own components, as a person would.
+//
+// Every 2 s (first after 3) it also looks at who hurt it most since the last look, and turns on that
+// enemy while it lives. Demo stickmen of the menu skip that look and jump more often.
 #include <vector>
 
 #include "character/character_health.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+class GameObject;
+}
+
+class AimHelper;
+class CharacterFighting;
 class CharacterInformation;
+class CharacterMovement;
+class CharacterStep;
+class Weapon;
 
 class AIController : public engine::Component {
  public:
-  float punchRange = 1.2f;
-  float gunRange = 6;
-  float rangeDelta = 0.3f;  // relative width of the preferred distance band
-  float startDelay = 2;     // idle seconds before it starts acting
-  std::vector<engine::Ref<CharacterInformation>> listEnemy;  // may hold itself; always skipped
-  std::vector<DamageInfomation> damageInfos;  // one per listEnemy entry, same order
+  // Own components, found at creation when not set before.
   engine::Ref<CharacterInformation> info;
+  engine::Ref<AimHelper> aimHelper;
+  engine::Ref<CharacterFighting> fighting;
+  engine::Ref<CharacterHealth> health;
+  engine::Ref<CharacterMovement> movement;
+  engine::Ref<CharacterStep> step;
 
-  // Takes the enemy list, starts a fresh damage memory (all zero) and draws rangeDelta in 0.2..0.5.
+  std::vector<engine::Ref<CharacterInformation>> listEnemy;  // may hold itself; always skipped
+  float punchRange = 1.2f;  // reach of a strike; also the closeness for attacks and weapon jumps
+  float gunRange = 5;       // preferred distance while armed
+  float rangeDelta = 0.3f;  // relative width of the preferred distance band
+  float startDelay = 2;     // idle seconds before it starts acting (frozen time does not count)
+  float delayCheck = 3;     // seconds to the next look at who hurt it most
+  bool canAttack = false;   // standing inside its band
+  std::vector<DamageInfomation> damageInfos;  // one per listEnemy entry, same order
+  engine::Ref<CharacterInformation> targetEnemy;
+  engine::Ref<Weapon> targetWeapon;
+  // While set, it neither runs for weapons nor keeps its distance (it still aims and attacks).
+  engine::Ref<engine::GameObject> specialTarget;  // its transform is the point
+
+  static constexpr float kStartDelay = 2;
+  static constexpr float kFirstCheck = 3;
+  static constexpr float kCheckEvery = 2;
+  static constexpr float kLowestWeapon = -6.5f;   // weapons fallen below this are gone for good
+  static constexpr float kFarthestWeapon = 1000;
+  static constexpr float kPunchBackOff = 0.5f;    // seconds after a strike with the doubled band
+  static constexpr float kJumpEvery = 0.2f;       // least seconds between two jumps
+  static constexpr float kWallMemory = 0.4f;      // a wall touched this recently makes it jump
+
+  // preferred distance: gunRange while armed, else punchRange.
+  float playingRange() const;
+  bool armed() const;
+
+  // Takes the enemies, starts a fresh damage memory (all zero) and draws rangeDelta in 0.2..0.5.
   void RegisterEnemies(const std::vector<engine::Ref<CharacterInformation>>& inputList);
-  void ResetDelay() { startDelay = 2; }
+  void ResetDelay() { startDelay = kStartDelay; }
+  // Adds damage to the attacker's entry of the memory (nothing for an unknown or missing attacker).
+  void OnStickmanTakeDamage(CharacterInformation* attacker, float damage);
+
+  // The nearest weapon nobody holds, above kLowestWeapon and nearer than kFarthestWeapon; first on ties.
+  Weapon* GetTargetWeapon() const;
+  // A random living enemy other than itself; none when there is none.
+  CharacterInformation* GetNearestTargetEnemy();
+  // The enemy that dealt the most damage since the last look (above 0, itself skipped, first on ties);
+  // then every other entry's total is set back to 0.
+  CharacterInformation* GetMostDamageEnemy();
+
+  void ToTargetWeapon();
+  void KeepRangeWithStickman();
+  void AimTargetStickman(engine::Vec3 target);
+  void AttackTargetStickman();
+  void CheckWallToJump(float side);
+  void AIJump();
 
   void OnCreate() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  int Draw();  // uniform 0..999 from the engine's seeded source
+  void RunTowards(float direction);
+  engine::Vec3 OwnPosition() const;
+  static bool Living(const CharacterInformation* c);
+  static engine::Vec3 PositionOf(const CharacterInformation* c);
+  engine::Ref<CharacterHealth> subscribed_;  // the health whose damage event feeds the memory
 };
