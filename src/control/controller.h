@@ -1,24 +1,84 @@
 #pragma once
-// The human player's controller. The stick, buttons and power-ups come with the fight; for now it
-// binds to its stickman, marks it with the crown, and holds the state the match flow sets. Its own
-// object is the on-screen overlay.
+// The human player's controller, on the control overlay (stick, attack button, power-up buttons).
+// Every physics step it turns the stick into running, crouching and jumping of the bound stickman,
+// keeps the aim on the nearest living opponent and repeats the attack while the button is held.
+// It acts only after SetControl has bound a stickman, and only while canControl is set.
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
+#include "engine/scene/routine.h"
 
+namespace engine {
+class GameObject;
+}
+
+class AimHelper;
+class CharacterFighting;
 class CharacterInformation;
+class CharacterMovement;
+class CharacterRotation;
+class CharacterStep;
 class Game;
+class GameJoystick;
 
 class Controller : public engine::Component {
  public:
-  engine::Ref<CharacterInformation> info;  // the human player's stickman
-  engine::Ref<Game> game;
+  engine::Ref<CharacterMovement> movement;
+  engine::Ref<CharacterInformation> info;  // the human player's stickman; none until SetControl
+  engine::Ref<CharacterStep> step;
+  engine::Ref<CharacterRotation> rotation;
+  engine::Ref<AimHelper> aimHelper;
+  engine::Ref<CharacterFighting> fighting;
   bool holdAttack = false;
+  engine::Ref<GameJoystick> moveJoystick;
+  engine::RoutineHandle worldFreezeCoro;
+  engine::Ref<Game> game;
   bool canControl = false;
+  engine::Ref<engine::GameObject> punchIcon;  // shown while no weapon is held
+  engine::Ref<engine::GameObject> shootIcon;  // shown while a weapon is held
 
-  // Binds the stickman and shows its crown; does not change canControl.
+  // Stick thresholds: run beyond |x| 0.1, sit below y -0.9, jump above y 0.5 (all strict).
+  static constexpr float kRunThreshold = 0.1f;
+  static constexpr float kSitThreshold = -0.9f;
+  static constexpr float kJumpThreshold = 0.5f;
+  static constexpr float kAimReach = 1000;      // farther opponents are not aimed at
+  static constexpr float kAimAhead = 10;        // aim this far ahead without a target
+  static constexpr float kCoyoteTime = 0.2f;    // a ground jump still counts this long after leaving it
+  static constexpr float kImmortalSeconds = 5;
+  static constexpr float kFreezeSeconds = 3;
+
+  // Binds the stickman (finds its aim, fighting, step, movement and rotation), shows its crown and
+  // the punch icon; does not change canControl.
   void SetControl(CharacterInformation* target, Game* game);
   // canControl on, overlay shown.
   void ShowController();
   // Overlay hidden when asked; attack and control cleared in every case.
   void HideController(bool selfHide);
+  // Full health again, 5 s of immortality, controls shown.
+  void Revive();
+
+  void OnHoldButtonAttack() { holdAttack = true; }
+  void OnReleaseButtonAttack() { holdAttack = false; }
+  void SimpleCallAttack() { Attack(); }
+  void Attack();
+  // A ground or wall jump, or the one air jump each of those grants.
+  void Jump();
+
+  // Each spends one stored power-up of its kind, when there is one and control is on.
+  void UseHealthPowerUp();
+  void UseImmoPowerUp();
+  void UseFreezePowerUp();
+  // Applies power-up `id` (PowerUpType) without checks; other ids change nothing.
+  void UsePowerUp(int id);
+
+  void ShowAttackIcon(bool hasWeapon);
+  void AimAtNearestTarget();
+  // Freezes every stickman of the match but the caster for `duration` game seconds.
+  engine::Routine coroWorldFreeze(float duration, engine::Ref<CharacterInformation> caster);
+
+  void OnPhysicsStep() override;
+  void OnDestroyed() override;
+
+ private:
+  void Unsubscribe();
+  engine::Ref<CharacterFighting> subscribed_;  // whose OnWeaponChange calls ShowAttackIcon
 };
