@@ -1,0 +1,106 @@
+// Template loader "Weapon":
+//   id                 the catalogue id (required); the record (name, prices, ammunition, damage,
+//                      cool-down, recoil, attack type) is the catalogue's entry of that id
+//   bullet             projectile template for Single, Multiple, Burst and Bounce shots
+//   grenade            projectile template for Grenade shots
+//   multipleShotCount  projectiles of a spread (1 or more)
+//   burstShotCount     projectiles of a burst (1 or more)
+//   muzzle             path of the child whose forward axis is the barrel
+//   shootSound         a stock sound name ("shot", ...)
+#include "combat/weapon_components.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "combat/weapon.h"
+#include "engine/audio/synth.h"
+#include "engine/core/log.h"
+#include "engine/scene/template.h"
+#include "progress/storage.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Projectile templates are read once and shared by every weapon that names them.
+std::shared_ptr<const engine::Template> ProjectileTemplate(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<const engine::Template>> loaded;
+  auto it = loaded.find(path);
+  if (it != loaded.end()) return it->second;
+  std::shared_ptr<const engine::Template> t;
+  if (auto read = engine::Template::Load(path)) t = std::make_shared<const engine::Template>(std::move(*read));
+  loaded[path] = t;  // a missing file is not read again for every copy
+  return t;
+}
+
+// The catalogue record of an id: the scene's catalogue when there is one, else the catalogue file
+// (tools and tests that load weapon templates without a gameplay scene).
+std::optional<WeaponRecord> CatalogueRecord(int id) {
+  if (Storage* s = Storage::instance(); s && !s->weapons.empty()) {
+    if (const WeaponRecord* w = s->FindWeapon(id)) return *w;
+    return std::nullopt;
+  }
+  static std::optional<std::vector<WeaponRecord>> file;
+  if (!file) {
+    Storage reader;
+    reader.Load("catalogue.json");
+    file = reader.weapons;
+  }
+  for (const WeaponRecord& w : *file)
+    if (w.id == id) return w;
+  return std::nullopt;
+}
+
+void ReadProjectile(const engine::FieldReader& r, const char* key, std::shared_ptr<const engine::Template>& out) {
+  if (!r.Get(key)) return;
+  std::string path = r.String(key, "");
+  if (path.empty()) return;
+  out = ProjectileTemplate(path);
+  if (!out) r.Error(key, "names no usable template (\"" + path + "\")");
+}
+
+void LoadWeapon(engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
+  engine::FieldReader r(obj, "Weapon", d, ctx);
+  auto* w = obj.AddComponent<Weapon>();
+  const json* id = r.Get("id");
+  if (!id || !id->is_number_integer()) {
+    r.Error("id", "must be the weapon's catalogue id (a whole number)");
+  } else if (auto rec = CatalogueRecord(id->get<int>())) {
+    w->record = *rec;
+  } else {
+    w->id = id->get<int>();
+    r.Error("id", std::to_string(w->id) + " is not in the catalogue; the record keeps its defaults");
+  }
+  ReadProjectile(r, "bullet", w->bulletTemplate);
+  ReadProjectile(r, "grenade", w->grenadeTemplate);
+  for (auto [key, count] : {std::pair{"multipleShotCount", &w->multipleShotCount},
+                            std::pair{"burstShotCount", &w->burstShotCount}}) {
+    int n = r.Int(key, *count);
+    if (n < 1)
+      r.Error(key, "must be at least 1");
+    else
+      *count = n;
+  }
+  if (r.Get("shootSound")) {
+    std::string name = r.String("shootSound", "");
+    w->shootSound = engine::StockSound(name);
+    if (!w->shootSound) r.Error("shootSound", "names no stock sound (\"" + name + "\")");
+  }
+  if (r.Get("muzzle")) {
+    engine::Ref<Weapon> ref(w);
+    ctx.Later([ref, path = r.String("muzzle", ""), &ctx, name = obj.name] {
+      engine::GameObject* m = ctx.FindObject(path);
+      if (!m)
+        ctx.Error("Weapon on \"" + name + "\": no muzzle object at \"" + path + "\"");
+      else if (ref)
+        ref->muzzleTransform = m;
+    });
+  }
+  r.Enabled(*w);
+}
+
+}  // namespace
+
+void RegisterWeaponComponents() { engine::ComponentRegistry::Register("Weapon", LoadWeapon); }
