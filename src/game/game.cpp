@@ -7,12 +7,14 @@
 #include "ads/qel_global.h"
 #include "character/character_health.h"
 #include "character/character_information.h"
+#include "character/character_step.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
 #include "control/ai_controller.h"
 #include "control/controller.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
@@ -32,6 +34,11 @@
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
+#include "ui/watch_video_continue.h"
+#if __has_include("combat/bullet.h")
+#include "combat/bullet.h"
+#define STICKBRAWL_HAS_BULLET 1
+#endif
 
 Game* Game::instance = nullptr;
 
@@ -39,6 +46,36 @@ namespace {
 constexpr int kKeyKillOpponents = 104;  // H
 constexpr int kKeyGiveWeapon = 111;     // O
 constexpr int kFirstPlayerLayer = 9;
+constexpr float kCountStep = 0.75f;
+constexpr float kMessageSeconds = 0.5f;
+constexpr float kResultSeconds = 3;
+constexpr float kResultHold = 2.5f;
+constexpr float kCrateChance = 15;  // percent of waves and levels with falling crates
+constexpr float kFirstCrate = 5;
+constexpr float kCrateInterval = 1.5f;
+constexpr float kSlowScale = 0.5f;
+constexpr float kSlowStep = 1.0f / 120;
+constexpr float kNormalStep = 1.0f / 60;
+constexpr float kMapSlideSeconds = 0.8f;
+constexpr float kReviveOfferDelay = 0.5f;
+const engine::Vec3 kMapSlideFrom{0, 0, -100};
+
+engine::Random& Rng() { return engine::Engine::Current()->random(); }
+
+// The player controller's revive and power-ups arrive with the fight's controls; until they do, the
+// revive is done here by hand.
+template <class C>
+void ReviveThrough(C* controller, CharacterInformation* human) {
+  if constexpr (requires { controller->Revive(); }) {
+    controller->Revive();
+  } else {
+    if (human) {
+      if (auto* h = human->GetComponent<CharacterHealth>()) h->Respawn(-1);
+      human->Immortal(5);
+    }
+    controller->ShowController();
+  }
+}
 
 std::string PositionText(const engine::Vec3& p) {
   char buf[96];
@@ -155,11 +192,44 @@ void Game::StopGameRoutines() {
   nextGameCoro.Stop();
 }
 
+void Game::DropReviveOffer() {
+  CancelInvoke("ShowCallRespawn");
+  for (WatchVideoContinue* offer : scene().FindObjectsOfType<WatchVideoContinue>(true)) offer->HidePanel();
+}
+
+CharacterInformation* Game::Human() const { return playerController ? playerController->info.get() : nullptr; }
+
+int Game::AdventureCount() {
+  Storage* storage = Storage::instance();
+  return storage ? static_cast<int>(storage->adventures.size()) : 0;
+}
+
+int Game::LevelCount(int adventure) {
+  if (adventure < 0 || adventure >= AdventureCount()) return 0;
+  return static_cast<int>(Storage::instance()->adventures[adventure].connectedPrefabID.size());
+}
+
+void Game::RebuildBackpack() {
+  if (!backpackUI) return;
+  std::vector<int> owned;
+  for (size_t i = 0; i < weaponPool.size(); ++i)
+    if (PersistenData::checkHasItem("Weapon" + std::to_string(weaponPoolIDs[i]))) owned.push_back(weaponPoolIDs[i]);
+  backpackUI->backPackWeapons = owned;
+  backpackUI->SetBackPackButtons();
+}
+
+void Game::DestroyBullets() {
+#ifdef STICKBRAWL_HAS_BULLET
+  for (Bullet* b : scene().FindObjectsOfType<Bullet>(true)) DestroyNowOrSoon(b->gameObject());
+#endif
+}
+
 void Game::LoadMenu(bool start) {
   ShowBackground(1);
   if (adventureUI) adventureUI->Hide();
   if (shopcoin) shopcoin->ShowCoinTopRight(true);
   StopGameRoutines();
+  DropReviveOffer();
   ClearOlds();
   if (menuUI) menuUI->Show();
   if (ingameUI) ingameUI->Hide();
@@ -198,18 +268,15 @@ void Game::StartNewGame() {
   isWinAdventureMode = false;
   resultKey.clear();
   postGameShown = false;
+  roundOver_ = false;
   EnsureIDs();
-  if (backpackUI) {
-    std::vector<int> owned;
-    for (size_t i = 0; i < weaponPool.size(); ++i)
-      if (PersistenData::checkHasItem("Weapon" + std::to_string(weaponPoolIDs[i]))) owned.push_back(weaponPoolIDs[i]);
-    backpackUI->backPackWeapons = owned;
-    backpackUI->SetBackPackButtons();
-  }
+  RebuildBackpack();
   if (playerController) playerController->gameObject()->SetActive(true);
   if (shopcoin) shopcoin->ShowCoinTopRight(false);
   ClearOlds();
   StopGameRoutines();
+  // A revive offer due from the last match would freeze this one.
+  DropReviveOffer();
   if (ingameUI) ingameUI->ShowPreGame();
   SpawnPlayers();
   gameSession->ResetSessionData(mapPrefabIDs);
@@ -238,6 +305,7 @@ void Game::StartNewGame() {
   if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
     engine::Log::Error("pos   " + PositionText(map->spawnPosition[0]->transform().position()));
   if (ingameUI) ingameUI->ShowPowerUpCount();
+  spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
   allowSpawn = false;
 }
 
@@ -256,10 +324,11 @@ void Game::ClearOlds() {
 void Game::TouchToStartGame() {
   if (ingameUI) ingameUI->ShowInplay();
   countCoro.Stop();
-  AfterCount();
+  countCoro = StartRoutine(coroCount(kCountStep));
 }
 
 void Game::PauseGame() {
+  paused_ = true;
   engine::Time::Current().timeScale = 0;
   if (ingameUI) ingameUI->ShowPausePanel();
   if (playerController) playerController->HideController(true);
@@ -271,6 +340,7 @@ void Game::PauseGame() {
 }
 
 void Game::ResumeGame() {
+  paused_ = false;
   engine::Time::Current().timeScale = 1;
   if (ingameUI) ingameUI->HidePausePanel();
   if (joystickObject) joystickObject->SetActive(true);
@@ -412,6 +482,60 @@ void Game::AfterCount() {
   allowSpawn = true;
   sinceSpawnWeapon = 0;
   if (playingMode == GameplayMode::ADVENTURE) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
+  const float r = Rng().Value() * 100;
+  if (r < kCrateChance) {
+    sinceSpawnBox = kFirstCrate;
+    SpawnExplodingBoxCoro.Stop();
+    SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(kCrateInterval));
+  }
+}
+
+engine::Routine Game::coroCount(float waitTime) {
+  for (const char* digit : {"3", "2", "1"}) {
+    if (ingameUI) ingameUI->ShowTime(digit, kMessageSeconds);
+    co_await engine::Wait(waitTime);
+  }
+  if (ingameUI) ingameUI->ShowTime(Text("fight"), kMessageSeconds);
+  co_await engine::Wait(kMessageSeconds);
+  AfterCount();
+  if (ingameUI) ingameUI->ShowTime("", kMessageSeconds);
+}
+
+engine::Routine Game::coroSpawnWeapon(float delayTime) {
+  for (;;) {
+    if (sinceSpawnWeapon <= 0 && allowSpawn) {
+      sinceSpawnWeapon = delayTime;
+      for (auto& w : previousSpawn) {
+        if (!w || w->owner) continue;  // held weapons stay
+        Weapon* gone = w.get();
+        std::erase_if(weaponCreated, [gone](const engine::Ref<Weapon>& c) { return c.get() == gone; });
+        DestroyNowOrSoon(gone->gameObject());
+      }
+      previousSpawn.clear();
+      const int poolSize = static_cast<int>(weaponPool.size());
+      for (const engine::Vec3& point : weaponSpawns) {
+        if (poolSize == 0) break;
+        if (Weapon* w = SpawnWeapon(Rng().Range(0, poolSize), nullptr, point, false)) previousSpawn.emplace_back(w);
+      }
+    }
+    sinceSpawnWeapon -= engine::Time::Current().fixedDeltaTime;
+    co_await engine::NextPhysicsStep();
+  }
+}
+
+engine::Routine Game::coroSpawnExplodingBox(float delayTime) {
+  for (;;) {
+    if (sinceSpawnBox <= 0) {
+      sinceSpawnBox = delayTime;
+      const int z = Rng().Range(-10, 10);
+      if (explodingBox.data().is_object())
+        if (engine::GameObject* box = explodingBox.Instantiate(scene(), {0, 6, static_cast<float>(z)},
+                                                               engine::Quat::Identity()))
+          createdBox.emplace_back(box);
+    }
+    sinceSpawnBox -= engine::Time::Current().fixedDeltaTime;
+    co_await engine::NextPhysicsStep();
+  }
 }
 
 Weapon* Game::SpawnWeapon(int weaponID, CharacterInformation* holder, engine::Vec3 position, bool forcePick) {
@@ -440,7 +564,214 @@ Weapon* Game::SpawnWeapon(int weaponID, CharacterInformation* holder, engine::Ve
 // --- round end ---
 
 void Game::OnStickmanDie(CharacterInformation* victim, CharacterInformation* killer) {
-  CharacterInformation* human = playerController ? playerController->info.get() : nullptr;
+  CharacterInformation* human = Human();
   if (killer && killer != victim && killer == human && dailyMission)
     dailyMission->AddMissionProgress(MissionType::Kill, 1);
+  // Once the result is decided, a death in the last seconds changes neither it nor the payout.
+  if (roundOver_) return;
+  const bool endless = playingMode == GameplayMode::ENDLESS;
+  if (victim != human) {
+    if (AlivePlayers() > 1 || !human || !human->isAlive) return;
+    if (endless) {
+      nextGameCoro.Stop();
+      nextGameCoro = StartRoutine(coroNextWave());
+    } else {
+      isWinAdventureMode = true;
+      EndGame();
+    }
+    return;
+  }
+  if (!endless) isWinAdventureMode = false;
+  Invoke("ShowCallRespawn", kReviveOfferDelay, [this] { ShowCallRespawn(); });
+}
+
+void Game::ShowCallRespawn() {
+  // Due from a round that has ended, or the human is back (a new wave respawned it): nothing to offer.
+  CharacterInformation* human = Human();
+  if (roundOver_ || (human && human->isAlive)) return;
+  if (alreadyShowRespawn) {
+    EndGame();
+    return;
+  }
+  alreadyShowRespawn = true;
+  for (auto& p : players)
+    if (p) p->Freeze(true);
+  if (playerController) {
+    playerController->holdAttack = false;
+    playerController->canControl = false;
+  }
+  WatchVideoContinue* offer = scene().FindObjectOfType<WatchVideoContinue>(true);
+  if (!offer) {
+    // Without the panel the match would stay frozen for good.
+    engine::Log::Warning("Game: no revive offer in the scene; the round ends");
+    EndGame();
+    return;
+  }
+  engine::Ref<WatchVideoContinue> ref(offer);
+  WatchVideoContinue::EventList accept = {[this] { Revive(); }};
+  WatchVideoContinue::EventList decline = {[this, ref] {
+    EndGame();
+    if (ref) ref->HidePanel();
+  }};
+  offer->ShowPanel(std::move(accept), std::move(decline));
+}
+
+void Game::Revive() {
+  if (playerController) ReviveThrough(playerController.get(), Human());
+  for (WatchVideoContinue* offer : scene().FindObjectsOfType<WatchVideoContinue>(true)) offer->HidePanel();
+  for (auto& p : players)
+    if (p) p->DeFreeze();
+  CheckRoundCleared();
+}
+
+void Game::CheckRoundCleared() {
+  CharacterInformation* human = Human();
+  if (roundOver_ || !HasMatchPlayers() || !human || !human->isAlive || AlivePlayers() > 1) return;
+  if (playingMode == GameplayMode::ENDLESS) {
+    if (!nextGameCoro) nextGameCoro = StartRoutine(coroNextWave());
+  } else {
+    isWinAdventureMode = true;
+    EndGame();
+  }
+}
+
+void Game::EndGame() {
+  if (roundOver_) return;  // one result per match
+  roundOver_ = true;
+  for (auto& p : players)
+    if (p) p->DeFreeze();
+  CharacterInformation* human = Human();
+  if (playingMode == GameplayMode::ADVENTURE) {
+    timeEndAdventure = static_cast<float>(engine::Time::Current().time());
+    if (human)
+      if (auto* h = human->GetComponent<CharacterHealth>()) h->EndingGame = true;
+  }
+  if (human)
+    if (auto* step = human->GetComponentInChildren<CharacterStep>(true)) step->StopRunAnimation();
+  endgameCoro.Stop();
+  endgameCoro = StartRoutine(coroEndgame());
+}
+
+engine::Routine Game::coroEndgame() {
+  SpawnExplodingBoxCoro.Stop();
+  resultKey = playingMode == GameplayMode::ENDLESS ? "gameover" : isWinAdventureMode ? "youwin" : "youloose";
+  if (ingameUI) ingameUI->ShowTime(Text(resultKey), kResultSeconds);
+  spawnWeaponCoro.Stop();
+  DestroyBullets();
+  if (playerController) playerController->gameObject()->SetActive(false);
+  co_await engine::Wait(kResultHold);
+  // No interstitial stub exists here, so there is no closing callback to clear.
+  if (ingameUI) {
+    ingameUI->ShowTime("", kMessageSeconds);
+    ingameUI->ShowPostGame();
+  }
+  postGameShown = true;
+  if (shopcoin) shopcoin->ShowCoinTopRight(true);
+}
+
+engine::Routine Game::coroNextWave() {
+  SpawnExplodingBoxCoro.Stop();
+  for (auto& box : createdBox)
+    if (box) DestroyNowOrSoon(box.get());
+  createdBox.clear();
+  if (dailyMission) dailyMission->AddMissionProgress(MissionType::ClearWave, 1);
+  if (ingameUI) ingameUI->ShowTime(Text("donewavecall" + std::to_string(Rng().Range(0, 6))), kMessageSeconds);
+
+  engine::Time& time = engine::Time::Current();
+  time.timeScale = kSlowScale;
+  time.fixedDeltaTime = kSlowStep;
+  if (CharacterInformation* human = Human()) human->waves += 1;
+  allowSpawn = false;
+  co_await engine::WaitReal(1);
+  // A pause taken during the slow motion stays a pause.
+  time.timeScale = paused_ ? 0.0f : 1.0f;
+  time.fixedDeltaTime = kNormalStep;
+
+  DestroyBullets();
+  for (auto& p : players) {
+    if (!p) continue;
+    if (auto* fighting = p->GetComponent<CharacterFighting>()) fighting->DropWeapon();
+    p->Freeze(false);
+  }
+  for (auto& w : weaponCreated)
+    if (w) DestroyNowOrSoon(w->gameObject());
+  weaponCreated.clear();
+  if (ingameUI) ingameUI->ShowTime("", kMessageSeconds);
+  gameSession->NextSession();
+  CreateSession();
+
+  Map* map = playingMap.get();
+  if (map) {
+    map->PrepareToTween();
+    if (engine::TweenPosition* slide = map->tweener.get()) {
+      engine::Transform& t = slide->transform();
+      t.SetPosition(kMapSlideFrom);
+      slide->from = t.localPosition();
+      slide->to = {};
+      slide->ResetToBeginning();
+      slide->PlayForward();
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    CharacterInformation* p = players[i].get();
+    if (!p || !map || i >= static_cast<int>(map->spawnPosition.size()) || !map->spawnPosition[i]) continue;
+    const engine::Vec3 spawn = map->spawnPosition[i]->transform().position();
+    if (engine::TweenPosition* slide = p->tweener.get()) {
+      const engine::Vec3 body = p->mainRig ? p->mainRig->transform().localPosition() : engine::Vec3{};
+      slide->from = slide->transform().localPosition();
+      slide->to = spawn - body;
+      slide->ResetToBeginning();
+      slide->PlayForward();
+    } else {
+      p->transform().SetPosition(spawn);  // a stickman without a slide is put there at once
+    }
+  }
+  co_await engine::Wait(kMapSlideSeconds);
+  if (playingMap) playingMap->DoneTween();
+  RebuildBackpack();
+  countCoro.Stop();
+  countCoro = StartRoutine(coroCount(kCountStep));
+}
+
+bool Game::IsNextLevelUnlocked() const {
+  const int levels = LevelCount(adventureID);
+  if (levels == 0 || levelID < 0) return false;
+  if (levelID + 1 < levels) {
+    const std::vector<int> stars = PersistenData::GetAdventureStars(adventureID);
+    return levelID + 1 < static_cast<int>(stars.size()) && stars[levelID + 1] >= 0;
+  }
+  if (adventureID >= AdventureCount() - 1) return false;
+  const std::vector<int> next = PersistenData::GetAdventureStars(adventureID + 1);
+  return !next.empty() && next[0] >= 0;
+}
+
+bool Game::CanHaveNextLevel() const {
+  return levelID < LevelCount(adventureID) - 1 || adventureID < AdventureCount() - 1;
+}
+
+void Game::SetStarAndUnlockNext(int star) {
+  const int levels = LevelCount(adventureID);
+  if (levels == 0 || levelID < 0 || levelID >= levels) {
+    engine::Log::Error("Game: no stars for adventure " + std::to_string(adventureID) + " level " +
+                       std::to_string(levelID) + ", which the catalogue does not have");
+    return;
+  }
+  PersistenData::SetLevelStar(adventureID, levelID, std::clamp(star, 0, 3));
+  if (levelID + 1 < levels) {
+    PersistenData::SetLevelStar(adventureID, levelID + 1, 0);
+    return;
+  }
+  const int adventures = AdventureCount();
+  if (adventureID >= adventures - 1) return;
+  int all = 0;
+  for (int a = 0; a < adventures; ++a) all += PersistenData::GetAdventureStarCount(a);
+  const int required = Storage::instance()->adventures[adventureID + 1].requiredStars;
+  engine::Log::Info("all: " + std::to_string(all));
+  engine::Log::Info("req: " + std::to_string(required));
+  if (all < required) {
+    engine::Log::Info("notunlocknow!");
+  } else {
+    engine::Log::Info("unlock!");
+    PersistenData::SetLevelStar(adventureID + 1, 0, 0);
+  }
 }

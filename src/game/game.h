@@ -111,9 +111,24 @@ class Game : public engine::Component {
   void SpawnMap(int mapID);
   void AfterCount();
   Weapon* SpawnWeapon(int weaponID, CharacterInformation* holder, engine::Vec3 position, bool forcePick);
+  // "3", "2", "1" `waitTime` apart, "fight" for 0.5 s, then the release.
+  engine::Routine coroCount(float waitTime);
+  // Every `delayTime` seconds of play: the unclaimed weapons of the last drop go, a new set falls.
+  engine::Routine coroSpawnWeapon(float delayTime);
+  // One crate every `delayTime` seconds once sinceSpawnBox has run out.
+  engine::Routine coroSpawnExplodingBox(float delayTime);
 
-  // Round end.
+  // Round end, waves and revive.
   void OnStickmanDie(CharacterInformation* victim, CharacterInformation* killer);
+  // The revive offer, once per wave or level; a second death ends the round.
+  void ShowCallRespawn();
+  void Revive();
+  void EndGame();
+  engine::Routine coroEndgame();
+  engine::Routine coroNextWave();
+  bool IsNextLevelUnlocked() const;
+  bool CanHaveNextLevel() const;
+  void SetStarAndUnlockNext(int star);
 
   // True while a match has its four stickmen.
   bool HasMatchPlayers() const;
@@ -131,8 +146,21 @@ class Game : public engine::Component {
 
  private:
   void StopGameRoutines();
+  // Closes a revive offer that is open or still due, so none outlives its match.
+  void DropReviveOffer();
+  // After a revive: opponents that died while the human was down still end the wave or level.
+  void CheckRoundCleared();
+  void RebuildBackpack();
+  void DestroyBullets();
+  CharacterInformation* Human() const;
+  // Levels in `adventure`, and adventures in the catalogue; 0 when there is none.
+  static int LevelCount(int adventure);
+  static int AdventureCount();
   void ShowBackground(int index);
   // Fills mapPrefabIDs and weaponPoolIDs from the templates when they were not given.
   void EnsureIDs();
   static void DestroyNowOrSoon(engine::GameObject* obj);
+
+  bool roundOver_ = false;  // EndGame ran in this match: later deaths change nothing
+  bool paused_ = false;     // between PauseGame and ResumeGame
 };

@@ -4,6 +4,7 @@
 
 #include "character/show_damage.h"
 #include "control/controller.h"
+#include "control/controller_overlay.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -21,6 +22,7 @@
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
+#include "ui/watch_video_continue.h"
 
 using namespace engine;
 
@@ -123,6 +125,14 @@ void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
       {"lbStart", "Ingame/Pregame/HowToPlay/card/Start/caption"},
       {"lbPausedTitle", "Ingame/Pause/box/title"},
       {"lbContinue", "Ingame/Pause/box/Resume/caption"},
+      {"lbKills", "Ingame/PostGame/box/killsCaption"},
+      {"lbHeadshots", "Ingame/PostGame/box/headshotsCaption"},
+      {"lbWaves", "Ingame/PostGame/box/wavesCaption"},
+      {"lbScores", "Ingame/PostGame/box/scoreCaption"},
+      {"lbCoin", "Ingame/PostGame/box/coinsCaption"},
+      {"lbAskContinue", "PanelWatchToContinue/panel/box/question"},
+      {"lbWatchVideo", "PanelWatchToContinue/panel/box/Watch/caption"},
+      {"lbNoThanks", "PanelWatchToContinue/panel/box/NoThanks/caption"},
   };
   for (const auto& [field, path] : kLabels) {
     Transform* t = ui->transform().Find(path);
@@ -133,6 +143,23 @@ void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
       continue;
     }
     *slot = label;
+  }
+}
+
+// The power-up buttons call the player controller; its power-ups come with the fight's controls, and
+// until they are there a button does nothing.
+enum class PowerUpButton { Heal, Immortal, Freeze };
+template <class C>
+void UsePowerUp(C* controller, PowerUpButton which) {
+  if constexpr (requires { controller->UseHealthPowerUp(); controller->UseImmoPowerUp(); controller->UseFreezePowerUp(); }) {
+    switch (which) {
+      case PowerUpButton::Heal: controller->UseHealthPowerUp(); break;
+      case PowerUpButton::Immortal: controller->UseImmoPowerUp(); break;
+      case PowerUpButton::Freeze: controller->UseFreezePowerUp(); break;
+    }
+  } else {
+    (void)controller;
+    (void)which;
   }
 }
 
@@ -234,13 +261,49 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   grid->pivot = {0.5f, 0.5f};
   hud->gridPowerUps = grid;
   const char* icons[3] = {"heal", "immortal", "freeze"};
+  const PowerUpButton kinds[3] = {PowerUpButton::Heal, PowerUpButton::Immortal, PowerUpButton::Freeze};
   for (int i = 0; i < 3; ++i) {
-    GameObject* b = IconButton(s, icons[i], powerUps, icons[i], {}, {0.5f, 0.5f}, [] {});
+    const PowerUpButton kind = kinds[i];
+    GameObject* b = IconButton(s, icons[i], powerUps, icons[i], {}, {0.5f, 0.5f}, [g, kind] {
+      if (g && g->playerController) UsePowerUp(g->playerController.get(), kind);
+    });
     hud->lbPowerUpCount[i] = Label(s, "count", b, "0", 32, {40, -40}, {0.5f, 0.5f}, 60, 40);
   }
   hud->panelInplay->SetActive(false);
 
+  // After the fight: the result, the human's counts, and the way on.
   hud->panelPostGame = Panel(s, "PostGame", root);
+  auto* rbox = Add<UISprite>(s, "box", hud->panelPostGame.get(), 1000, 760, {0, -20});
+  rbox->spriteName = "panel";
+  rbox->color = kPanelColor;
+  GameObject* r = rbox->gameObject();
+  hud->lbWinOrLoose = Label(s, "result", r, "", 84, {0, 290}, {0.5f, 0.5f}, 900, 110);
+  struct Row {
+    const char* caption;  // the object the language pack fills
+    const char* value;
+    Ref<UILabel>* field;
+  };
+  const Row rows[] = {{"killsCaption", "kills", &hud->lbKill},
+                      {"headshotsCaption", "headShots", &hud->lbHeadShot},
+                      {"wavesCaption", "waves", &hud->lbWaves},
+                      {"scoreCaption", "score", &hud->lbTotalScore},
+                      {"coinsCaption", "coins", &hud->lbCoin}};
+  float y = 180;
+  for (const Row& row : rows) {
+    Label(s, row.caption, r, "", 44, {-160, y}, {0.5f, 0.5f}, 420, 60)->alignment = HAlign::Left;
+    *row.field = Label(s, row.value, r, "0", 44, {220, y}, {0.5f, 0.5f}, 240, 60);
+    y -= 70;
+  }
+  Ref<IngameUI> h(hud);
+  Button(s, "Menu", r, "Menu", {-320, -290}, [h] {
+    if (h) h->ToMenu();
+  }, {0.5f, 0.5f}, 280, 110);
+  Button(s, "Replay", r, "Replay", {0, -290}, [h] {
+    if (h) h->Replay();
+  }, {0.5f, 0.5f}, 280, 110);
+  hud->buttonNextLevelA = Button(s, "NextLevel", r, "Next", {320, -290}, [h] {
+    if (h) h->NextLevel();
+  }, {0.5f, 0.5f}, 280, 110);
   hud->panelPostGame->SetActive(false);
 
   // The big message in the middle: pops in, then fades over the given time.
@@ -284,6 +347,41 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   root->SetActive(false);
 }
 
+// The revive offer sits over every screen; its holder stays active so it can count.
+void BuildReviveOffer(Scene& s, GameObject* ui) {
+  GameObject* holder = Panel(s, "PanelWatchToContinue", ui);
+  auto* offer = holder->AddComponent<WatchVideoContinue>();
+  GameObject* panel = Panel(s, "panel", holder);
+  offer->panel = panel;
+  auto* pop = panel->AddComponent<TweenScale>();
+  pop->from = {0.6f, 0.6f, 1};
+  pop->duration = 0.2f;
+  pop->method = UITweener::Method::EaseOut;
+  pop->SetEnabled(false);
+  auto* box = Add<UISprite>(s, "box", panel, 900, 560, {});
+  box->spriteName = "panel";
+  box->color = kPanelColor;
+  GameObject* b = box->gameObject();
+  Label(s, "question", b, "", 60, {0, 200}, {0.5f, 0.5f}, 800, 80);
+  offer->lbTimeCount = Label(s, "count", b, "10", 120, {0, 70}, {0.5f, 0.5f}, 300, 150);
+  auto* barBack = Add<UISprite>(s, "barBack", b, 372, 30, {0, -40});
+  barBack->spriteName = "white";
+  barBack->color = Color(0, 0, 0, 0.45f);
+  offer->sprBar = Add<UISprite>(s, "bar", barBack->gameObject(), 360, 20, {-180, 0}, {0, 0.5f});
+  offer->sprBar->spriteName = "white";
+  offer->sprBar->color = Color::FromBytes(250, 158, 56);
+  // No video player on the desktop: watching revives at once.
+  Button(s, "Watch", b, "", {0, -150}, [] { WatchVideoContinue::WatchAdsToRevive(); }, {0.5f, 0.5f}, 460, 110);
+  Ref<WatchVideoContinue> o(offer);
+  offer->nothanksbutton = Button(s, "NoThanks", b, "", {0, -240}, [o] {
+    if (o) o->NoThanks();
+  }, {0.5f, 0.5f}, 300, 70);
+  Label(s, "caption", b->transform().Find("Watch")->gameObject(), "", 44, {0, 4}, {0.5f, 0.5f}, 440, 100)->color =
+      kButtonText;
+  Label(s, "caption", offer->nothanksbutton.get(), "", 32, {0, 2}, {0.5f, 0.5f}, 280, 60)->color = kButtonText;
+  panel->SetActive(false);
+}
+
 void BuildCorner(Scene& s, GameObject* ui, Game* game) {
   // Coins, top right.
   GameObject* badge = s.CreateObject("Coins", &ui->transform());
@@ -300,13 +398,7 @@ void BuildCorner(Scene& s, GameObject* ui, Game* game) {
 
   // The overlay of the human player's controls, part of the fight's screen: resuming switches it on
   // also on the way to the menu, where the hidden screen keeps it out of sight.
-  GameObject* overlay = Panel(s, "Controller", game->ingameUI->panelInplay.get());
-  game->playerController = overlay->AddComponent<Controller>();
-  auto* stick = Add<UISprite>(s, "Joystick", overlay, 260, 260, {80, 80}, {0, 0});
-  stick->spriteName = "joystick_base";
-  stick->color = Color(1, 1, 1, 0.5f);
-  game->joystickObject = stick->gameObject();
-  overlay->SetActive(false);
+  game->playerController = BuildControllerOverlay(s, game->ingameUI->panelInplay.get(), game);
 
   GameObject* pack = Panel(s, "Backpack", ui);
   auto* backpack = pack->AddComponent<BackpackUI>();
@@ -410,6 +502,7 @@ Game* BuildGameplayScene(Scene& s) {
   BuildMenu(s, ui, game);
   BuildIngame(s, ui, game);
   BuildCorner(s, ui, game);
+  BuildReviveOffer(s, ui);
   WireFixedLabels(ui, language);
 
   auto* demo = s.CreateObject("MenuDemo")->AddComponent<MenuVisualEffectController>();

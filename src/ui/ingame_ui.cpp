@@ -1,5 +1,13 @@
 #include "ui/ingame_ui.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/qel_global.h"
+#include "ads/sdk_manager.h"
+#include "character/character_information.h"
+#include "control/controller.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
@@ -83,3 +91,79 @@ void IngameUI::ShowPausePanel() {
 }
 
 void IngameUI::HidePausePanel() { SetShown(pausePanel, false); }
+
+void IngameUI::ShowPostGame() {
+  SetShown(panelPregame, false);
+  SetShown(panelInplay, false);
+  engine::Log::Info("end");
+  SDKManager::GetInstance()->ShowPatch();
+  SetShown(panelPostGame, true);
+  ShowGameStats(game && game->playerController ? game->playerController->info.get() : nullptr);
+}
+
+int IngameUI::EndlessScore(int kills, int headShots, int waves) { return kills * 100 + headShots * 10 + waves * 500; }
+
+int IngameUI::AdventureCoins(bool won, int kills, float seconds) {
+  if (!won) return 0;
+  int bonus = 70;
+  if (!(seconds <= 15)) {
+    const float late = std::clamp(seconds - 15, 0.0f, 15.0f);
+    // nearbyint rounds halves to even: the bonus is gone from 22.5 s on.
+    bonus = 70 * static_cast<int>(std::nearbyint(1 - late / 15));
+  }
+  return kills * 30 + bonus;
+}
+
+void IngameUI::ShowGameStats(CharacterInformation* info) {
+  if (!game) return;
+  SDKManager::GetInstance()->JieSuanAD();
+  const int kills = info ? info->kills : 0, headShots = info ? info->headShots : 0, waves = info ? info->waves : 0;
+  const bool endless = game->playingMode == Game::GameplayMode::ENDLESS;
+  if (lbWinOrLoose) lbWinOrLoose->text = game->Text(game->resultKey);
+  if (lbKill) lbKill->text = std::to_string(kills);
+  if (lbHeadShot) lbHeadShot->text = std::to_string(headShots);
+  if (lbWaves) lbWaves->text = std::to_string(waves);
+  int coins = 0;
+  if (endless) {
+    const int score = EndlessScore(kills, headShots, waves);
+    coins = score / 5;  // exact: every part of the score is a multiple of 5
+    if (lbTotalScore) lbTotalScore->text = std::to_string(score);
+  } else {
+    coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);
+    if (lbTotalScore) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.1fs", game->timeEndAdventure - game->timeStartAdventure);
+      lbTotalScore->text = buf;
+    }
+  }
+  currentCoinEarned = coins;
+  if (lbCoin) lbCoin->text = std::to_string(coins);
+  if (coins > 0) PersistenData::SetCoin(PersistenData::Coin() + coins);
+  if (!endless && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
+  // Read after the stars: a level just unlocked is offered.
+  SetShown(buttonNextLevelA, !endless && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
+}
+
+void IngameUI::Replay() {
+  QelGlobal::StartAds().CallAds("nat");
+  SDKManager::GetInstance()->ClosePatch();
+  SDKManager::GetInstance()->AdShowRequest_Game(3, 1002);
+  if (!game) return;
+  game->ResumeGame();
+  game->StartNewGame();
+}
+
+void IngameUI::NextLevel() {
+  SDKManager::GetInstance()->ClosePatch();
+  SDKManager::GetInstance()->AdShowRequest_Game(3, 1002);
+  if (game) game->NextLevel();
+  Replay();
+}
+
+void IngameUI::ToMenu() {
+  SDKManager::GetInstance()->ClosePatch();
+  SDKManager::GetInstance()->AdShowRequest_Game(3, 1002);
+  if (!game) return;
+  game->ResumeGame();
+  game->LoadMenu(false);
+}

@@ -16,6 +16,7 @@ class UILabel;
 class UISprite;
 }  // namespace engine
 
+class CharacterInformation;
 class Game;
 
 class IngameUI : public GameUI {
@@ -35,6 +36,11 @@ class IngameUI : public GameUI {
   engine::Ref<engine::UISprite> sprSound, sprMusic;
   engine::Ref<engine::UILabel> lbSound, lbMusic;
   engine::Ref<engine::GameObject> pausePanel;
+  // The result panel.
+  engine::Ref<engine::UILabel> lbWinOrLoose;  // the result's words
+  engine::Ref<engine::UILabel> lbKill, lbHeadShot, lbWaves, lbTotalScore, lbCoin;
+  engine::Ref<engine::GameObject> buttonNextLevelA;
+  int currentCoinEarned = 0;
 
   void ShowPreGame();
   void ShowInplay();
@@ -43,6 +49,16 @@ class IngameUI : public GameUI {
   void ShowPowerUpCount();
   void ShowPausePanel();
   void HidePausePanel();
+  // The result panel: opens it and fills it from the human's stickman.
+  void ShowPostGame();
+  void ShowGameStats(CharacterInformation* info);
+  // Coins of a result (see ShowGameStats); an adventure level's time bonus halves to even at 22.5 s.
+  static int EndlessScore(int kills, int headShots, int waves);
+  static int AdventureCoins(bool won, int kills, float seconds);
+  // The result panel's buttons: each ends the match.
+  void Replay();
+  void NextLevel();
+  void ToMenu();
 
   void OnCreate() override;
   void OnDestroyed() override;

@@ -3,6 +3,9 @@
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "combat/character_fighting.h"
+#include "combat/weapon.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/input/input.h"
 #include "engine/render/render_components.h"
 #include "engine/physics/physics_components.h"
@@ -32,6 +35,18 @@ void RegisterAllComponentTypes() {
         fighting->info = info;
         info->crown = ctx.FindObject("crown");
       });
+  engine::TemplateBuilders::Register(
+      "small weapon", [](engine::GameObject& root, const nlohmann::json& d, engine::BuildContext&) {
+        root.AddComponent<engine::BoxCollider>()->SetSize({0.1f, 0.2f, 0.6f});
+        auto* weapon = root.AddComponent<Weapon>();
+        weapon->body = root.AddComponent<engine::Rigidbody>();
+        weapon->id = d.value("weaponId", 0);
+        root.tag = d.value("weaponTag", "");
+      });
+}
+
+engine::Template SmallWeapon(int id, const std::string& tag) {
+  return engine::Template({{"name", "weapon"}, {"builder", "small weapon"}, {"weaponId", id}, {"weaponTag", tag}});
 }
 
 engine::Template SmallStickman() {
@@ -66,4 +81,9 @@ void GameTest::Press(int key) {
   engine.StepFrame();
   input.Feed(engine::InputEvent::KeyRelease(key));
   engine.StepFrame();
+}
+
+void GameTest::Release() {
+  game->TouchToStartGame();
+  ASSERT_GE(FramesUntil([this] { return game->allowSpawn; }, 200), 0) << "the countdown never released";
 }

@@ -17,6 +17,9 @@ void RegisterAllComponentTypes();
 // The small stickman: root "stickman" (hub, health, fighting), children hip/leg/foot and a hidden
 // crown.
 engine::Template SmallStickman();
+// A weapon of the given id: a small box with a body. `tag` (the object's tag) tells copies of one id
+// apart.
+engine::Template SmallWeapon(int id, const std::string& tag = "");
 
 class GameTest : public ::testing::Test {
  protected:
@@ -30,4 +33,15 @@ class GameTest : public ::testing::Test {
   void Start(Game::GameplayMode mode, int adventure = -1, int level = -1);
   void Frames(int n) { engine.RunFrames(n); }
   void Press(int key);
+  // Steps frames until `done` holds, at most `limit` of them; returns how many it stepped, or -1.
+  template <class Fn>
+  int FramesUntil(Fn done, int limit) {
+    for (int n = 0; n <= limit; ++n) {
+      if (done()) return n;
+      if (n < limit) engine.StepFrame();
+    }
+    return -1;
+  }
+  // Touch to start, and the countdown up to the frame that releases the stickmen.
+  void Release();
 };

@@ -234,18 +234,51 @@ TEST_F(GameTest, PausingTwiceShowsThePanelAndAsksForTheAdEachTime) {
   EXPECT_TRUE(game->playerController->canControl);
 }
 
-TEST_F(GameTest, TouchToStartReleasesTheStickmenAndGivesTheHumanControl) {
+TEST_F(GameTest, TouchToStartCountsDownAndReleasesTheStickmenAfterTwoAndThreeQuarterSeconds) {
   Start(Mode::ADVENTURE, 0, 0);
   for (auto& p : game->players) p->Freeze(true);
   Frames(3);
   game->TouchToStartGame();
   EXPECT_TRUE(game->ingameUI->panelInplay->activeSelf());
   EXPECT_FALSE(game->ingameUI->panelPregame->activeSelf());
-  for (auto& p : game->players) EXPECT_FALSE(p->freeze);
-  EXPECT_TRUE(game->playerController->canControl);
-  EXPECT_TRUE(game->allowSpawn);
-  EXPECT_EQ(game->sinceSpawnWeapon, 0);
-  EXPECT_FLOAT_EQ(game->timeStartAdventure, static_cast<float>(engine.time().time()));
+
+  // Each change of the centre message, with the game seconds since the touch.
+  struct Shown {
+    std::string text;
+    double at;
+  };
+  const double t0 = engine.time().time();
+  std::vector<Shown> shown = {{game->ingameUI->lbTime->text, 0}};
+  double releasedAt = -1;
+  for (int frame = 0; frame < 200; ++frame) {
+    const bool frozen = game->players[0]->freeze;
+    EXPECT_EQ(game->playerController->canControl, !frozen);
+    engine.StepFrame();
+    const double at = engine.time().time() - t0;
+    if (game->ingameUI->lbTime->text != shown.back().text) shown.push_back({game->ingameUI->lbTime->text, at});
+    if (releasedAt < 0 && !game->players[0]->freeze) {
+      releasedAt = at;
+      for (auto& p : game->players) EXPECT_FALSE(p->freeze) << "all four go at once";
+      EXPECT_TRUE(game->playerController->canControl);
+      EXPECT_TRUE(game->allowSpawn);
+      EXPECT_EQ(game->sinceSpawnWeapon, 0);
+      EXPECT_FLOAT_EQ(game->timeStartAdventure, static_cast<float>(engine.time().time()));
+    }
+  }
+  const std::vector<Shown> expected = {{"3", 0}, {"2", 0.75}, {"1", 1.5}, {"FIGHT!", 2.25}, {"", 2.75}};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(shown[i].text, expected[i].text);
+    EXPECT_NEAR(shown[i].at, expected[i].at, 1.5 / 60) << shown[i].text;
+  }
+  EXPECT_NEAR(releasedAt, 2.75, 1.5 / 60);
+
+  // A second touch starts the count again instead of running two.
+  game->TouchToStartGame();
+  game->TouchToStartGame();
+  EXPECT_EQ(game->ingameUI->lbTime->text, "3");
+  Frames(50);
+  EXPECT_EQ(game->ingameUI->lbTime->text, "2");
 }
 
 TEST_F(GameTest, NextLevelMovesOnWithinAndAcrossAdventures) {

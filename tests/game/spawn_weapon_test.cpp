@@ -18,23 +18,6 @@ namespace {
 
 using Mode = Game::GameplayMode;
 
-// A weapon template of the given id: a small box with a body. `tag` tells copies of one id apart.
-engine::Template SmallWeapon(int id, const std::string& tag) {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    engine::TemplateBuilders::Register(
-        "small weapon", [](engine::GameObject& root, const nlohmann::json& d, engine::BuildContext&) {
-          root.AddComponent<engine::BoxCollider>()->SetSize({0.1f, 0.2f, 0.6f});
-          auto* weapon = root.AddComponent<Weapon>();
-          weapon->body = root.AddComponent<engine::Rigidbody>();
-          weapon->id = d.value("weaponId", 0);
-          root.tag = d.value("weaponTag", "");
-        });
-  }
-  return engine::Template({{"name", "weapon"}, {"builder", "small weapon"}, {"weaponId", id}, {"weaponTag", tag}});
-}
-
 class SpawnWeaponTest : public GameTest {
  protected:
   void SetUp() override {
@@ -109,6 +92,43 @@ TEST_F(SpawnWeaponTest, ReleaseHandsOverTheEquippedWeaponOnlyAtTheStartOfARun) {
       EXPECT_TRUE(game->weaponCreated.empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The timed drop, with the pool above and three drop points.
+TEST_F(SpawnWeaponTest, TheFirstDropFallsAtReleaseAndTheNextClearsOnlyUnclaimedWeapons) {
+  game->weaponPool = {SmallWeapon(0), SmallWeapon(1), SmallWeapon(2)};
+  game->weaponPoolIDs = {0, 1, 2};
+  game->reDropTime = 2;  // read when the match starts
+  PersistenData::SetUsingWeapon(-1);
+  Start(Mode::ENDLESS);
+  Frames(120);
+  EXPECT_TRUE(game->weaponCreated.empty()) << "nothing falls before the countdown ends";
+  Release();
+  EXPECT_TRUE(game->previousSpawn.empty());
+  engine.StepFrame();
+  ASSERT_EQ(game->previousSpawn.size(), game->weaponSpawns.size()) << "one weapon per drop point, one step after release";
+  for (size_t i = 0; i < game->previousSpawn.size(); ++i) {
+    ASSERT_TRUE(game->previousSpawn[i]);
+    EXPECT_EQ(game->previousSpawn[i]->transform().position(), game->weaponSpawns[i]);
+    EXPECT_FALSE(game->previousSpawn[i]->owner);
+  }
+  std::vector<engine::Ref<Weapon>> first = game->previousSpawn;
+  game->players[0]->GetComponent<CharacterFighting>()->PickupWeapon(first[0].get(), true);
+  ASSERT_EQ(first[0]->owner, game->players[0]);
+
+  const int64_t step0 = engine.time().physicsStepCount();
+  const int frames = FramesUntil([&] { return game->previousSpawn.size() == 3 && game->previousSpawn[0] != first[0]; }, 200);
+  ASSERT_GE(frames, 0) << "no second drop";
+  EXPECT_NEAR(engine.time().physicsStepCount() - step0, 120, 1) << "reDropTime later";
+  engine.StepFrame();
+  EXPECT_TRUE(first[0]) << "the held weapon stays";
+  EXPECT_FALSE(first[1]);
+  EXPECT_FALSE(first[2]);
+  EXPECT_EQ(game->weaponCreated.size(), 4u) << "the held one and the new drop";
 }
 
 }  // namespace

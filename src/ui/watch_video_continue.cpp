@@ -1,0 +1,100 @@
+#include "ui/watch_video_continue.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "character/character_information.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/tween.h"
+#include "game/game.h"
+
+WatchVideoContinue* WatchVideoContinue::instance = nullptr;
+
+namespace {
+std::string PositionText(const engine::Vec3& p) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  return buf;
+}
+}  // namespace
+
+void WatchVideoContinue::OnCreate() { instance = this; }
+
+void WatchVideoContinue::OnDestroyed() {
+  if (instance == this) instance = nullptr;
+}
+
+void WatchVideoContinue::ShowPanel(EventList done, EventList fail) {
+  onWatchDoneEvent = std::move(done);
+  onWatchFailEvent = std::move(fail);
+  if (panel) {
+    panel->SetActive(true);
+    if (auto* pop = panel->GetComponent<engine::TweenScale>()) {
+      pop->ResetToBeginning();
+      pop->PlayForward();
+    }
+  }
+  if (nothanksbutton) nothanksbutton->SetActive(false);
+  timeToCount = kCountSeconds;
+  counting = true;
+}
+
+void WatchVideoContinue::OnFrame() {
+  if (!counting) return;
+  timeToCount -= engine::Time::Current().deltaTime();
+  if (lbTimeCount) lbTimeCount->text = std::to_string(static_cast<int>(std::trunc(timeToCount)));
+  if (sprBar) sprBar->width = std::round(std::max(timeToCount, 0.0f) * kBarWidthPerSecond);
+  if (timeToCount <= kDeclineShownAt && nothanksbutton && !nothanksbutton->activeSelf())
+    nothanksbutton->SetActive(true);
+  if (timeToCount <= 0) {
+    NoThanks();
+    counting = false;
+  }
+}
+
+void WatchVideoContinue::NoThanks() {
+  // A copy: the actions may open a new offer, which replaces the lists.
+  EventList fail = onWatchFailEvent;
+  for (auto& action : fail)
+    if (action) action();
+  HidePanel();
+}
+
+void WatchVideoContinue::HidePanel() {
+  counting = false;
+  if (panel) panel->SetActive(false);
+}
+
+// There is no video to watch on this desktop: the watch control calls this at once, where a phone
+// would call it once the rewarded video has been shown.
+void WatchVideoContinue::WatchAdsToRevive() {
+  engine::Engine* e = engine::Engine::Current();
+  engine::GameObject* obj = e ? e->scene().Find("PanelWatchToContinue") : nullptr;
+  WatchVideoContinue* offer = obj ? obj->GetComponent<WatchVideoContinue>() : nullptr;
+  if (!offer) {
+    engine::Log::Warning("WatchVideoContinue: no PanelWatchToContinue in the scene; no revive");
+    return;
+  }
+  offer->WatchAdsToRevive2();
+}
+
+void WatchVideoContinue::WatchAdsToRevive2() {
+  Game* game = Game::instance;
+  if (!game) return;
+  game->Revive();
+  CharacterInformation* human = game->players.empty() ? nullptr : game->players[0].get();
+  if (!human) return;
+  engine::GameObject* root = human->tweener ? human->tweener->gameObject() : human->gameObject();
+  engine::Transform& t = root->transform();
+  engine::Log::Error(PositionText(t.position()));
+  // The revived stickman drops back into the arena from above.
+  t.SetPosition(t.position() + engine::Vec3{0, kReviveLift, 0});
+  engine::Log::Error(PositionText(t.position()));
+}
