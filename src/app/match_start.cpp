@@ -7,6 +7,8 @@
 #include "character/character_information.h"
 #include "character/character_renderer.h"
 #include "character/stickman_probe.h"
+#include "combat/character_fighting.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -22,6 +24,11 @@ namespace {
 struct SlotStats {
   stickman_probe::UprightCounter counter;
   double aliveSeconds = 0;
+  int strikes = 0;
+  float lastSincePunch = 1e9f;
+  bool released = false;  // seen unfrozen once
+  bool firstPlayOver = false;  // frozen again after the first release: the first wave is over
+  float releaseZ = 0, lastZ = 0;
 };
 
 std::array<SlotStats, 4>& Stats() {
@@ -58,8 +65,27 @@ class MatchStarter : public engine::Component {
     for (size_t i = 0; i < game->players.size() && i < Stats().size(); ++i) {
       CharacterInformation* info = game->players[i].get();
       if (!info || !info->isAlive) continue;
-      Stats()[i].counter.Sample(*info);
-      Stats()[i].aliveSeconds += dt;
+      SlotStats& st = Stats()[i];
+      st.aliveSeconds += dt;
+      // A frozen stickman is held or slid by the match (revive offer, wave change): no figures.
+      if (info->freeze) {
+        if (st.released) st.firstPlayOver = true;
+        continue;
+      }
+      st.counter.Sample(*info);
+      // A strike resets the time since the last one.
+      if (auto* f = info->GetComponent<CharacterFighting>()) {
+        if (f->sincePunch < st.lastSincePunch) ++st.strikes;
+        st.lastSincePunch = f->sincePunch;
+      }
+      if (engine::Rigidbody* body = info->mainRig.get()) {
+        float z = body->transform().position().z;
+        if (!st.released) {
+          st.released = true;
+          st.releaseZ = z;
+        }
+        if (st.released && !st.firstPlayOver) st.lastZ = z;
+      }
     }
   }
 
@@ -103,6 +129,10 @@ void FillMatchReport(RunReport& report) {
     p.headShots = info->headShots;
     p.shots = info->shots;
     p.damage = info->damageDealt;
+    if (i < Stats().size()) {
+      p.strikes = Stats()[i].strikes;
+      p.movedRight = Stats()[i].releaseZ - Stats()[i].lastZ;
+    }
     if (i < Stats().size()) {
       p.aliveSeconds = Stats()[i].aliveSeconds;
       p.upright = Stats()[i].counter.Fraction();

@@ -22,6 +22,9 @@
 #include "engine/window/window.h"
 #include "character/body_components.h"
 #include "character/feedback_components.h"
+#include "combat/hazard_components.h"
+#include "combat/weapon_components.h"
+#include "control/ai_components.h"
 #include "game/game_components.h"
 #include "language/language_components.h"
 #include "progress/progress_components.h"
@@ -61,7 +64,10 @@ void RegisterComponentTypes() {
   engine::RegisterRenderComponents();
   RegisterBodyComponents();
   RegisterFeedbackComponents();
+  RegisterWeaponComponents();
+  RegisterHazardComponents();
   RegisterGameComponents();
+  RegisterAIComponents();
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterScenes();
