@@ -224,11 +224,21 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
         controller_ = nullptr;
         stick_ = {};
         input.Feed(InputEvent::Stick(stick_));
+        if (rightTrigger_) input.Feed(InputEvent::KeyRelease('j'));
+        rightTrigger_ = false;
       }
       return true;
     case SDL_CONTROLLERAXISMOTION: {
-      // A small dead zone, so a resting stick reads zero.
       float v = e.caxis.value / 32767.0f;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+        // The right trigger attacks like X; a gap between press and release points keeps a trigger
+        // resting near one of them from chattering.
+        bool held = rightTrigger_ ? v > 0.3f : v > 0.6f;
+        if (held != rightTrigger_) input.Feed(held ? InputEvent::KeyPress('j') : InputEvent::KeyRelease('j'));
+        rightTrigger_ = held;
+        return true;
+      }
+      // A small dead zone, so a resting stick reads zero.
       if (std::fabs(v) < 0.2f) v = 0;
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = Clamp(v, -1, 1);
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = Clamp(-v, -1, 1);
@@ -238,11 +248,24 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      // The face buttons stand for the keys a keyboard player would press.
-      int k = e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? 'j'
-              : e.cbutton.button == SDL_CONTROLLER_BUTTON_B ? Key::Space
-              : e.cbutton.button == SDL_CONTROLLER_BUTTON_START ? Key::Escape
-                                                                 : 0;
+      // The buttons stand for the keys a keyboard player would press: A (and B) jump, X attacks,
+      // the shoulders and Y use the heal, immortality and freeze power-ups, Start pauses, the d-pad
+      // steers like the arrow keys.
+      int k = 0;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_B: k = Key::Space; break;
+        case SDL_CONTROLLER_BUTTON_X: k = 'j'; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: k = '1'; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: k = '2'; break;
+        case SDL_CONTROLLER_BUTTON_Y: k = '3'; break;
+        case SDL_CONTROLLER_BUTTON_START: k = Key::Escape; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = Key::Left; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = Key::Right; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = Key::Up; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = Key::Down; break;
+        default: break;
+      }
       if (k) input.Feed(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
       return true;
     }

@@ -60,6 +60,7 @@ class Window {
   Vec2 canvasSize_;
   SDL_GameController* controller_ = nullptr;
   Vec2 stick_;
+  bool rightTrigger_ = false;  // the right trigger is past its press point and holds the attack key
 };
 
 class WindowSystem : public EngineSystem {
