@@ -10,6 +10,6 @@ class BounceBullet : public Bullet {
   int bounceCount = 3;
 
   void OnPhysicsStep() override {}  // no steering: contacts turn it
-  void OnAfterFrame() override;     // velocity back to speed, in the direction it now has
+  void OnAfterFrame() override;     // velocity back to speed, in the direction it now has; the trail
   void OnContactBegin(const engine::Collision& c) override;
 };

@@ -4,13 +4,15 @@
 // sets off crates, and removes itself. Nothing else removes it: the arena's walls and kill zones are
 // expected to stop every shot.
 //
-// Template loader "Bullet": speed, hitpar (path to the impact particle child, "" for none). The body
-// should use continuous collision detection so a shot cannot pass through a limb between two steps.
+// Template loader "Bullet": speed, hitpar (path to the impact particle child; a child named "hitpar" when
+// left out), trailLength (a LineRenderer on the projectile is drawn as a streak this long behind it).
+// The body should use continuous collision detection so a shot cannot pass a limb between two steps.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 
 namespace engine {
+class LineRenderer;
 class ParticleSystem;
 class Rigidbody;
 }  // namespace engine
@@ -27,6 +29,8 @@ class Bullet : public engine::Component {
   engine::Ref<CharacterInformation> shooter;  // credited with the damage; may be empty
   engine::Ref<engine::ParticleSystem> hitpar;  // impact effect, a child; may be empty
   engine::Ref<engine::Rigidbody> body;
+  engine::Ref<engine::LineRenderer> trail;  // the streak that shows the shot; may be empty
+  float trailLength = 0;
 
   static constexpr float kPushPerHit = 15 * 100;  // a hit pushes moveDirection * this
   static constexpr float kHitparLife = 1.1f;      // seconds the detached impact effect outlives the shot
@@ -41,6 +45,7 @@ class Bullet : public engine::Component {
 
   void OnCreate() override;
   void OnPhysicsStep() override;  // constant speed along the forward axis
+  void OnAfterFrame() override;  // the trail
   void OnContactBegin(const engine::Collision& c) override;
 
  protected:
@@ -49,6 +54,7 @@ class Bullet : public engine::Component {
   // Detaches the impact effect, plays it and removes it kHitparLife seconds later.
   void LeaveImpact(engine::Vec3 at);
   engine::Vec3 Forward() const;
+  void DrawTrail();
 
   bool removed_ = false;
 };
