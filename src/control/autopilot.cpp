@@ -1,0 +1,201 @@
+#include "control/autopilot.h"
+
+#include <cmath>
+#include <vector>
+
+#include "character/character_health.h"
+#include "character/character_information.h"
+#include "combat/character_fighting.h"
+#include "combat/weapon.h"
+#include "control/controller.h"
+#include "control/desktop_controls.h"
+#include "control/game_joystick.h"
+#include "engine/app/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+#include "game/game.h"
+#include "ui/watch_video_continue.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+Vec3 BodyOf(const CharacterInformation& c) { return c.mainRig ? c.mainRig->position() : c.transform().position(); }
+
+// Run direction along world z towards `to`; the stick's x is its negative (the controller runs with
+// Move(-x)).
+float Towards(float from, float to) { return to < from ? -1.0f : 1.0f; }
+
+}  // namespace
+
+Controller* Autopilot::PlayerController() const {
+  Game* game = Game::instance;
+  return game ? game->playerController.get() : nullptr;
+}
+
+void Autopilot::OnDisabled() { Release(); }
+
+void Autopilot::Release() {
+  if (Controller* ctrl = controlled_.get()) {
+    if (holdingAttack) ctrl->OnReleaseButtonAttack();
+    if (GameJoystick* stickWidget = ctrl->moveJoystick.get()) stickWidget->externalValue = {};
+  }
+  holdingAttack = false;
+  stick = {};
+}
+
+void Autopilot::SetAttack(Controller& ctrl, bool hold) {
+  // Read from the button itself: the match may have let go of it (pause, hidden controls).
+  if (hold && !ctrl.holdAttack)
+    ctrl.OnHoldButtonAttack();
+  else if (!hold && ctrl.holdAttack)
+    ctrl.OnReleaseButtonAttack();
+  holdingAttack = hold;
+}
+
+void Autopilot::Write(Controller& ctrl, Vec2 value) {
+  stick = value;
+  if (GameJoystick* stickWidget = ctrl.moveJoystick.get()) stickWidget->externalValue = value;
+}
+
+Weapon* Autopilot::NearestLooseWeapon(Vec3 from) const {
+  Weapon* best = nullptr;
+  float bestDistance = 1e30f;
+  for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
+    if (w->owner) continue;
+    const Vec3 p = w->transform().position();
+    if (!(p.y > kLowestWeapon)) continue;
+    const float d = engine::Distance(p, from);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = w;
+    }
+  }
+  return best;
+}
+
+void Autopilot::OnFrame() {
+  const float dt = engine::Time::Current().deltaTime();
+  sinceJump_ += dt;
+  sincePowerUp_ += dt;
+  AnswerReviveOffer();
+
+  Controller* ctrl = PlayerController();
+  if (ctrl != controlled_.get()) {
+    Release();
+    controlled_ = ctrl;
+  }
+  if (!ctrl) return;
+  // The keyboard and mouse would write the same stick: they stay off while the autopilot plays.
+  if (!desktop_) desktop_ = ctrl->GetComponent<DesktopControls>();
+  if (desktop_ && desktop_->enabled()) desktop_->SetEnabled(false);
+
+  CharacterInformation* me = ctrl->info.get();
+  if (!me || !me->isAlive) {
+    SetAttack(*ctrl, false);
+    Write(*ctrl, {});
+    return;
+  }
+  Play(*ctrl, *me);
+}
+
+void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
+  Game* game = Game::instance;
+  const Vec3 self = BodyOf(me);
+  auto* fighting = me.GetComponent<CharacterFighting>();
+  const bool armed = fighting && fighting->hasWeapon;
+
+  // The nearest living opponent, and how many are close.
+  CharacterInformation* enemy = nullptr;
+  float enemyDistance = 1e30f;
+  int near = 0;
+  if (game)
+    for (const auto& p : game->players) {
+      CharacterInformation* other = p.get();
+      if (!other || other == &me || !other->isAlive) continue;
+      const float d = engine::Distance(BodyOf(*other), self);
+      if (d < freezeNear) ++near;
+      if (d < enemyDistance) {
+        enemyDistance = d;
+        enemy = other;
+      }
+    }
+
+  float run = 0;
+  bool jump = false;
+  bool attack = false;
+  Weapon* weapon = armed ? nullptr : NearestLooseWeapon(self);
+  if (weapon) {
+    const Vec3 w = weapon->transform().position();
+    run = Towards(self.z, w.z);
+    // Up onto the ledge it lies on; the second push of the stick is the air jump.
+    if (w.y > self.y + 0.6f && std::abs(w.z - self.z) < 2.5f) jump = true;
+    // An opponent in the way gets struck on the run.
+    if (enemy && enemyDistance < punchReach) attack = true;
+  } else if (enemy) {
+    const Vec3 e = BodyOf(*enemy);
+    const float d = std::abs(e.z - self.z);
+    const float toward = Towards(self.z, e.z);
+    if (armed) {
+      if (d < gunRange * (1 - gunBand))
+        run = -toward;
+      else if (d > gunRange * (1 + gunBand))
+        run = toward;
+      attack = d < fireReach && std::abs(e.y - self.y) < 3;
+    } else {
+      // Close in to striking distance; a step back only when right on top of it.
+      if (d > punchReach * 0.7f) run = toward;
+      attack = enemyDistance < punchReach;
+    }
+    if (e.y > self.y + 1.5f && d < 3) jump = true;
+  }
+  if (run != 0 && me.sinceWall < wallMemory) jump = true;
+  if (scene().engine()->random().Value() < jumpChance) jump = true;
+
+  // One frame of stick-up is one jump; holding it would spend the air jump at once.
+  const bool pushUp = jump && sinceJump_ >= jumpEvery;
+  if (pushUp) sinceJump_ = 0;
+  Write(ctrl, {-run, pushUp ? 1.0f : 0.0f});
+  SetAttack(ctrl, attack);
+  UsePowerUps(ctrl, me, near);
+}
+
+void Autopilot::UsePowerUps(Controller& ctrl, CharacterInformation& me, int opponentsNear) {
+  if (sincePowerUp_ < powerUpEvery) return;
+  auto* health = me.GetComponent<CharacterHealth>();
+  if (health && health->maxHealth > 0 && health->currentHealth < health->maxHealth * healBelow) {
+    sincePowerUp_ = 0;
+    const float before = health->currentHealth;
+    ctrl.UseHealthPowerUp();
+    // No heal left in stock: a few seconds untouchable instead.
+    if (health->currentHealth <= before) ctrl.UseImmoPowerUp();
+    return;
+  }
+  if (opponentsNear >= 2) {
+    sincePowerUp_ = 0;
+    ctrl.UseFreezePowerUp();
+  }
+}
+
+void Autopilot::AnswerReviveOffer() {
+  WatchVideoContinue* offer = WatchVideoContinue::instance;
+  const bool open = offer && offer->counting && (!offer->panel || offer->panel->activeInHierarchy());
+  if (!open) {
+    offerSeen_ = 0;
+    return;
+  }
+  offerSeen_ += engine::Time::Current().unscaledDeltaTime();
+  Game* game = Game::instance;
+  CharacterInformation* human = game && game->playerController ? game->playerController->info.get() : nullptr;
+  // Every match has fresh stickmen: a stickman revived once is declined the next time.
+  if (human && revived_.get() != human) {
+    revived_ = human;
+    WatchVideoContinue::WatchAdsToRevive();
+    return;
+  }
+  const bool declineShown = !offer->nothanksbutton || offer->nothanksbutton->activeInHierarchy();
+  if (declineShown && offerSeen_ >= declineAfter) offer->NoThanks();
+}
