@@ -8,6 +8,7 @@
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/character_step.h"
+#include "combat/bullet.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
 #include "control/ai_controller.h"
@@ -35,10 +36,6 @@
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "ui/watch_video_continue.h"
-#if __has_include("combat/bullet.h")
-#include "combat/bullet.h"
-#define STICKBRAWL_HAS_BULLET 1
-#endif
 
 Game* Game::instance = nullptr;
 
@@ -61,21 +58,6 @@ constexpr float kReviveOfferDelay = 0.5f;
 const engine::Vec3 kMapSlideFrom{0, 0, -100};
 
 engine::Random& Rng() { return engine::Engine::Current()->random(); }
-
-// The player controller's revive and power-ups arrive with the fight's controls; until they do, the
-// revive is done here by hand.
-template <class C>
-void ReviveThrough(C* controller, CharacterInformation* human) {
-  if constexpr (requires { controller->Revive(); }) {
-    controller->Revive();
-  } else {
-    if (human) {
-      if (auto* h = human->GetComponent<CharacterHealth>()) h->Respawn(-1);
-      human->Immortal(5);
-    }
-    controller->ShowController();
-  }
-}
 
 std::string PositionText(const engine::Vec3& p) {
   char buf[96];
@@ -219,9 +201,7 @@ void Game::RebuildBackpack() {
 }
 
 void Game::DestroyBullets() {
-#ifdef STICKBRAWL_HAS_BULLET
   for (Bullet* b : scene().FindObjectsOfType<Bullet>(true)) DestroyNowOrSoon(b->gameObject());
-#endif
 }
 
 void Game::LoadMenu(bool start) {
@@ -617,7 +597,7 @@ void Game::ShowCallRespawn() {
 }
 
 void Game::Revive() {
-  if (playerController) ReviveThrough(playerController.get(), Human());
+  if (playerController) playerController->Revive();
   for (WatchVideoContinue* offer : scene().FindObjectsOfType<WatchVideoContinue>(true)) offer->HidePanel();
   for (auto& p : players)
     if (p) p->DeFreeze();

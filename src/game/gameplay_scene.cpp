@@ -146,23 +146,6 @@ void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
   }
 }
 
-// The power-up buttons call the player controller; its power-ups come with the fight's controls, and
-// until they are there a button does nothing.
-enum class PowerUpButton { Heal, Immortal, Freeze };
-template <class C>
-void UsePowerUp(C* controller, PowerUpButton which) {
-  if constexpr (requires { controller->UseHealthPowerUp(); controller->UseImmoPowerUp(); controller->UseFreezePowerUp(); }) {
-    switch (which) {
-      case PowerUpButton::Heal: controller->UseHealthPowerUp(); break;
-      case PowerUpButton::Immortal: controller->UseImmoPowerUp(); break;
-      case PowerUpButton::Freeze: controller->UseFreezePowerUp(); break;
-    }
-  } else {
-    (void)controller;
-    (void)which;
-  }
-}
-
 // --- the screens ---
 
 void BuildMenu(Scene& s, GameObject* ui, Game* game) {
@@ -261,11 +244,11 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   grid->pivot = {0.5f, 0.5f};
   hud->gridPowerUps = grid;
   const char* icons[3] = {"heal", "immortal", "freeze"};
-  const PowerUpButton kinds[3] = {PowerUpButton::Heal, PowerUpButton::Immortal, PowerUpButton::Freeze};
+  void (Controller::*use[3])() = {&Controller::UseHealthPowerUp, &Controller::UseImmoPowerUp,
+                                  &Controller::UseFreezePowerUp};
   for (int i = 0; i < 3; ++i) {
-    const PowerUpButton kind = kinds[i];
-    GameObject* b = IconButton(s, icons[i], powerUps, icons[i], {}, {0.5f, 0.5f}, [g, kind] {
-      if (g && g->playerController) UsePowerUp(g->playerController.get(), kind);
+    GameObject* b = IconButton(s, icons[i], powerUps, icons[i], {}, {0.5f, 0.5f}, [g, fn = use[i]] {
+      if (g && g->playerController) (g->playerController.get()->*fn)();
     });
     hud->lbPowerUpCount[i] = Label(s, "count", b, "0", 32, {40, -40}, {0.5f, 0.5f}, 60, 40);
   }

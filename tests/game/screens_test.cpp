@@ -67,6 +67,34 @@ TEST_F(GameTest, CentreMessagePopsInAndFadesOverItsDuration) {
   EXPECT_EQ(hud->lbTime->text, "");
 }
 
+TEST_F(GameTest, EachPowerUpButtonSpendsOneOfItsOwnAndTheCountFollows) {
+  struct Case {
+    const char* what;
+    int index;
+    int (*stock)();
+  };
+  const std::vector<Case> cases = {{"heal", 0, &PersistenData::HealPowerUps},
+                                   {"immortality", 1, &PersistenData::ImmoPowerUps},
+                                   {"freeze", 2, &PersistenData::FreezePowerUps}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PersistenData::SetHealPowerUps(2);
+    PersistenData::SetImmoPowerUps(2);
+    PersistenData::SetFreezePowerUps(2);
+    Start(Game::GameplayMode::ENDLESS);
+    game->TouchToStartGame();
+    ASSERT_GE(FramesUntil([this] { return game->playerController->canControl; }, 200), 0);
+    IngameUI* hud = game->ingameUI.get();
+    auto* button = hud->lbPowerUpCount[c.index]->transform().parent()->gameObject()->GetComponent<engine::UIButton>();
+    ASSERT_NE(button, nullptr);
+    button->onClick.Invoke();
+    EXPECT_EQ(c.stock(), 1);
+    EXPECT_EQ(hud->lbPowerUpCount[c.index]->text, "1");
+    const int others = PersistenData::HealPowerUps() + PersistenData::ImmoPowerUps() + PersistenData::FreezePowerUps();
+    EXPECT_EQ(others, 5) << "the other two untouched";
+  }
+}
+
 TEST_F(GameTest, PowerUpButtonsWithNoStockHideAndTheRestCloseUp) {
   IngameUI* hud = game->ingameUI.get();
   auto button = [&](int i) { return hud->lbPowerUpCount[i]->transform().parent()->gameObject(); };
