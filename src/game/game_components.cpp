@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "control/ai_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/template.h"
@@ -133,13 +132,5 @@ void RegisterGameComponents() {
     FieldReader r(obj, "CheckGame", d, ctx);
     auto* c = obj.AddComponent<CheckGame>();
     c->checkPanel = r.Bool("checkPanel", c->checkPanel);
-  });
-  engine::ComponentRegistry::Register("AIController", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    FieldReader r(obj, "AIController", d, ctx);
-    auto* ai = obj.AddComponent<AIController>();
-    ai->punchRange = r.Float("punchRange", ai->punchRange);
-    ai->gunRange = r.Float("gunRange", ai->gunRange);
-    ai->startDelay = r.Float("startDelay", ai->startDelay);
-    r.Enabled(*ai);
   });
 }

@@ -10,6 +10,11 @@
 #include "engine/render/render_components.h"
 #include "engine/physics/physics_components.h"
 #include "engine/ui/ui_components.h"
+#include "character/body_components.h"
+#include "character/feedback_components.h"
+#include "combat/hazard_components.h"
+#include "combat/weapon_components.h"
+#include "control/ai_components.h"
 #include "game/game_components.h"
 #include "game/gameplay_scene.h"
 #include "language/language_components.h"
@@ -22,9 +27,14 @@ void RegisterAllComponentTypes() {
   engine::RegisterPhysicsComponents();
   engine::RegisterUIComponents();
   engine::RegisterRenderComponents();
+  RegisterBodyComponents();
+  RegisterFeedbackComponents();
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterGameComponents();
+  RegisterWeaponComponents();
+  RegisterHazardComponents();
+  RegisterAIComponents();
   engine::TemplateBuilders::Register(
       "small stickman", [](engine::GameObject& root, const nlohmann::json&, engine::BuildContext& ctx) {
         auto* info = root.AddComponent<CharacterInformation>();

@@ -315,6 +315,20 @@ TEST_F(GameTest, KeyHKillsEveryOpponentCreditedToTheHuman) {
   EXPECT_EQ(game->dailyMission->reported[static_cast<int>(MissionType::Kill)], 3);
 }
 
+TEST_F(GameTest, TheWeaponPoolHoldsEveryCatalogueWeaponAndEachTemplateBuildsThatWeapon) {
+  Storage* storage = Storage::instance();
+  ASSERT_TRUE(storage && !storage->weapons.empty());
+  ASSERT_EQ(game->weaponPool.size(), storage->weapons.size()) << "a catalogue weapon without a usable template";
+  for (const WeaponRecord& record : storage->weapons) {
+    SCOPED_TRACE(record.templatePath);
+    Weapon* w = game->SpawnWeapon(record.id, nullptr, {0, 5, 0}, false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->id, record.id);
+    EXPECT_TRUE(w->body);
+  }
+  EXPECT_FALSE(engine::Log::Contains("unknown component type"));
+}
+
 TEST_F(GameTest, KeyOWithNoWeaponTemplateOfThatIdCreatesNothing) {
   Start(Mode::ENDLESS);
   game->weaponPool.clear();
