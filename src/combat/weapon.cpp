@@ -35,6 +35,8 @@ void WeaponRecord::SetLevel(int level) const {
 // --- life of the component ---
 
 void Weapon::OnCreate() {
+  // Set now: the match gives a dropped copy its spin straight after making it.
+  if (!body) body = GetComponent<engine::Rigidbody>();
   auto* audio = gameObject()->AddComponent<engine::AudioSource>();
   audio->playOnAwake = false;
   audio->loop = false;
@@ -74,16 +76,26 @@ void Weapon::KeepUpright() {
   if (!body) return;
   AimHelper* aim = owner->aimHelper ? owner->aimHelper.get() : owner->GetComponentInChildren<AimHelper>();
   if (!aim || !aim->aimTarget) return;
-  // The side is read in the stickman's own frame (its root does not turn with the body), from the aim
-  // pivot to the aim point.
+  // The side is taken along the arena (world z), from the aim pivot to the aim point: the body's own
+  // frame turns round with the stickman and would flip the gun when it faces right.
   const engine::Vec3 toTarget = aim->aimTarget->transform().position() - aim->transform().position();
-  const float side = owner->transform().InverseTransformDirection(toTarget).z >= 0 ? 1.0f : -1.0f;
+  const float side = toTarget.z >= 0 ? 1.0f : -1.0f;
   const engine::Transform& t = transform();
   const engine::Vec3 v = t.right() * -side;
   const engine::Vec3 wantedUp = engine::Cross(v, -engine::Vec3::Right());
   const engine::Vec3 up = t.up();
-  body->AddTorque(engine::Cross(up, wantedUp) * (engine::Angle(up, wantedUp) * kUprightGain),
-                  engine::ForceMode::Acceleration);
+  engine::Vec3 accel = engine::Cross(up, wantedUp) * (engine::Angle(up, wantedUp) * kUprightGain);
+  // The spin limit is held before a step, not against what a push adds during it: at this gain the
+  // roll would overshoot by far every step and the gun would chatter about its barrel. So the push may
+  // bring the spin about its own axis up to the limit and no further.
+  const float a = accel.Length();
+  const float dt = engine::Time::Current().fixedDeltaTime;
+  if (a > 1e-6f && dt > 0) {
+    const engine::Vec3 dir = accel * (1 / a);
+    const float room = std::max(0.0f, body->maxAngularVelocity() - engine::Dot(body->angularVelocity(), dir)) / dt;
+    if (a > room) accel = dir * room;
+  }
+  body->AddTorque(accel, engine::ForceMode::Acceleration);
 }
 
 // --- shooting ---
