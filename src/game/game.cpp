@@ -1,6 +1,8 @@
 #include "game/game.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -681,6 +683,12 @@ engine::Routine Game::coroNextWave() {
   CreateSession();
 
   Map* map = playingMap.get();
+  // Where the spawn points will be once the map has arrived: read before it is moved away to slide
+  // in, or the stickmen would slide to where the map starts from.
+  std::array<std::optional<engine::Vec3>, 4> spawns;
+  for (int i = 0; i < 4 && map; ++i)
+    if (i < static_cast<int>(map->spawnPosition.size()) && map->spawnPosition[i])
+      spawns[i] = map->spawnPosition[i]->transform().position();
   if (map) {
     map->PrepareToTween();
     if (engine::TweenPosition* slide = map->tweener.get()) {
@@ -694,8 +702,8 @@ engine::Routine Game::coroNextWave() {
   }
   for (int i = 0; i < 4; ++i) {
     CharacterInformation* p = players[i].get();
-    if (!p || !map || i >= static_cast<int>(map->spawnPosition.size()) || !map->spawnPosition[i]) continue;
-    const engine::Vec3 spawn = map->spawnPosition[i]->transform().position();
+    if (!p || !spawns[i]) continue;
+    const engine::Vec3 spawn = *spawns[i];
     if (engine::TweenPosition* slide = p->tweener.get()) {
       const engine::Vec3 body = p->mainRig ? p->mainRig->transform().localPosition() : engine::Vec3{};
       slide->from = slide->transform().localPosition();

@@ -1,5 +1,6 @@
 // The match with the real stickman template: the whole ragdoll takes its slot's layer, stands at its
 // spawn point, and the debug key H kills every opponent, credited to the human.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,13 +9,17 @@
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/feedback_components.h"
+#include "combat/bomb_crate.h"
 #include "control/controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/label.h"
+#include "ui/ingame_ui.h"
 #include "game/map.h"
 #include "game_fixture.h"
 #include "progress/daily_mission_controller.h"
+#include "progress/persisten_data.h"
 #include "progress/storage.h"
 
 namespace {
@@ -87,6 +92,44 @@ TEST_F(RealStickmanTest, ReleasedStickmenLandOnTheArenaOfEveryMap) {
       EXPECT_GT(p->HeadPosition().y, -0.5f) << "slot " << i << " fell through or out of the arena";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RealStickmanTest, AfterAClearedWaveTheStickmenSlideOntoTheNextMapAndStandThereAtRelease) {
+  PersistenData::SetUsingWeapon(-1);
+  Start(Mode::ENDLESS);
+  Release();
+  Frames(40);
+  Press(104);
+  ASSERT_TRUE(game->nextGameCoro.IsRunning());
+  const int firstMap = game->playingMap ? game->playingMap->id : -1;
+  // One real second of slow motion, the slide, then the countdown to the release.
+  ASSERT_GE(FramesUntil([this] { return game->ingameUI->lbTime->text == "3"; }, 200), 0);
+  ASSERT_GE(FramesUntil([this] { return game->allowSpawn; }, 200), 0);
+  ASSERT_TRUE(game->playingMap);
+  EXPECT_NE(game->playingMap->id, firstMap);
+  EXPECT_EQ(game->playingMap->transform().position(), (engine::Vec3{})) << "the map has arrived";
+  Frames(60);
+  for (int i = 0; i < 4; ++i) {
+    CharacterInformation* p = game->players[i].get();
+    SCOPED_TRACE("slot " + std::to_string(i));
+    EXPECT_TRUE(p->isAlive);
+    EXPECT_FALSE(p->freeze);
+    const engine::Vec3 spawn = game->playingMap->spawnPosition[i]->transform().position();
+    ASSERT_TRUE(p->mainRig);
+    EXPECT_LT(std::abs(p->mainRig->position().z - spawn.z), 2.5f) << "near its spawn point on the new map";
+    EXPECT_GT(p->HeadPosition().y, -0.5f) << "on the arena, not through it";
+  }
+}
+
+TEST_F(RealStickmanTest, TheMatchDropsRealCrates) {
+  ASSERT_TRUE(game->explodingBox.data().is_object());
+  engine::GameObject* crate = game->explodingBox.Instantiate(engine.scene(), {0, 6, 0}, engine::Quat::Identity());
+  ASSERT_NE(crate, nullptr);
+  EXPECT_NE(crate->GetComponentInChildren<BombCrate>(true), nullptr);
 }
 
 }  // namespace
