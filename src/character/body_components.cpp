@@ -22,6 +22,7 @@
 //   CharacterFighting     leftHand, rightHand, leftKnee, torso, holdPosition, punchForce, punchTime,
 //                         punchCurve, rotationHoldForce, positionHoldForce
 //   AimHelper             aimTarget, aimPosition, aimAccuracy
+//   CharacterPunch        aimHelper (path), forceMultiplier
 #include "character/body_components.h"
 
 #include <string>
@@ -39,6 +40,7 @@
 #include "character/part_renderer.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
+#include "combat/character_punch.h"
 #include "engine/audio/synth.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/constant_force.h"
@@ -310,6 +312,13 @@ void LoadAim(GameObject& obj, const json& d, BuildContext& ctx) {
   c->aimAccuracy = r.Float("aimAccuracy", c->aimAccuracy);
 }
 
+void LoadPunch(GameObject& obj, const json& d, BuildContext& ctx) {
+  FieldReader r(obj, "CharacterPunch", d, ctx);
+  auto* c = obj.AddComponent<CharacterPunch>();
+  LinkField(r, ctx, c, "aimHelper", &CharacterPunch::aimHelper, "AimHelper");
+  c->forceMultiplier = r.AtLeast("forceMultiplier", c->forceMultiplier, 0);
+}
+
 }  // namespace
 
 void RegisterBodyComponents() {
@@ -335,4 +344,5 @@ void RegisterBodyComponents() {
   ComponentRegistry::Register("PartRenderer", LoadPartRenderer);
   ComponentRegistry::Register("CharacterFighting", LoadFighting);
   ComponentRegistry::Register("AimHelper", LoadAim);
+  ComponentRegistry::Register("CharacterPunch", LoadPunch);
 }
