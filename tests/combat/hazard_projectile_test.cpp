@@ -92,16 +92,17 @@ TEST_F(FarHazardTest, ShotSetsOffACrateCreditingTheShooterAndIsRemoved) {
   ASSERT_NE(crate, nullptr);
   BombCrate* bomb = crate->GetComponent<BombCrate>();
   engine::Ref<Explosion> blast(bomb->explode.get());
+  engine::Ref<engine::GameObject> box(crate);
   ASSERT_TRUE(blast);
   Frames(1);
   engine::Ref<Bullet> shot(Launch("templates/projectiles/bullet.json", {0, 0.4f, 0}, {0, 0, 1}, 10, w->info));
-  int frames = FramesUntil([&] { return bomb->blown(); }, 10);
+  // The crate goes at the end of the frame it blew in; its explosion stays.
+  int frames = FramesUntil([&] { return blast->exploded(); }, 10);
   ASSERT_GE(frames, 0) << "the crate was not set off";
   EXPECT_EQ(blast->damager.get(), w->info);
   EXPECT_TRUE(blast->exploded());
   EXPECT_FALSE(shot);
-  Frames(1);
-  EXPECT_EQ(scene().Find("ExplodingBox"), nullptr);
+  EXPECT_FALSE(box);
 }
 
 TEST_F(FarHazardTest, WallHitLeavesTheImpactEffectForOnePointOneSecondsAfterTheShot) {

@@ -25,6 +25,7 @@ class HazardTest : public ::testing::Test {
 
   void SetUp() override {
     RegisterHazardComponents();
+    w.reset();  // one engine at a time: the old one hands "current" back as it goes
     w = std::make_unique<body_test::BodyWorld>(1, StickmanAt());
     ASSERT_NE(w->info, nullptr);
     engine::Log::ClearLines();
