@@ -80,7 +80,8 @@ Weapon* Autopilot::NearestLooseWeapon(Vec3 from) const {
 void Autopilot::OnFrame() {
   const float dt = engine::Time::Current().deltaTime();
   sinceJump_ += dt;
-  sincePowerUp_ += dt;
+  sinceHeal_ += dt;
+  sinceFreeze_ += dt;
   AnswerReviveOffer();
 
   Controller* ctrl = PlayerController();
@@ -164,18 +165,17 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
 }
 
 void Autopilot::UsePowerUps(Controller& ctrl, CharacterInformation& me, int opponentsNear) {
-  if (sincePowerUp_ < powerUpEvery) return;
   auto* health = me.GetComponent<CharacterHealth>();
-  if (health && health->maxHealth > 0 && health->currentHealth < health->maxHealth * healBelow) {
-    sincePowerUp_ = 0;
+  if (sinceHeal_ >= healEvery && health && health->maxHealth > 0 &&
+      health->currentHealth < health->maxHealth * healBelow) {
+    sinceHeal_ = 0;
     const float before = health->currentHealth;
     ctrl.UseHealthPowerUp();
     // No heal left in stock: a few seconds untouchable instead.
     if (health->currentHealth <= before) ctrl.UseImmoPowerUp();
-    return;
   }
-  if (opponentsNear >= 2) {
-    sincePowerUp_ = 0;
+  if (sinceFreeze_ >= freezeEvery && opponentsNear >= 2) {
+    sinceFreeze_ = 0;
     ctrl.UseFreezePowerUp();
   }
 }

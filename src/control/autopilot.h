@@ -33,7 +33,8 @@ class Autopilot : public engine::Component {
   float jumpChance = 0.003f;  // per frame, for no reason
   float wallMemory = 0.3f;    // seconds: a wall touched this recently makes it jump
   float jumpEvery = 0.3f;     // least seconds between two jump pushes of the stick
-  float powerUpEvery = 3;     // least seconds between two power-ups
+  float healEvery = 1;        // least seconds between two heals (or immortality instead)
+  float freezeEvery = 6;      // least seconds between two freezes (one lasts 3)
   float declineAfter = 0.5f;  // real seconds it looks at a later revive offer before declining it
 
   static constexpr float kLowestWeapon = -6.5f;
@@ -59,6 +60,7 @@ class Autopilot : public engine::Component {
   engine::Ref<DesktopControls> desktop_;       // switched off while it plays
   engine::Ref<CharacterInformation> revived_;  // the stickman it took a revive for
   float sinceJump_ = 10;
-  float sincePowerUp_ = 10;
+  float sinceHeal_ = 10;
+  float sinceFreeze_ = 10;
   float offerSeen_ = 0;  // real seconds the revive offer has been open
 };
