@@ -705,7 +705,10 @@ engine::Routine Game::coroNextWave() {
     if (!p || !spawns[i]) continue;
     const engine::Vec3 spawn = *spawns[i];
     if (engine::TweenPosition* slide = p->tweener.get()) {
-      const engine::Vec3 body = p->mainRig ? p->mainRig->transform().localPosition() : engine::Vec3{};
+      // The main body's offset from the slid object, in the world: the main body need not be a
+      // direct child of it.
+      const engine::Vec3 body =
+          p->mainRig ? p->mainRig->transform().position() - slide->transform().position() : engine::Vec3{};
       slide->from = slide->transform().localPosition();
       slide->to = spawn - body;
       slide->ResetToBeginning();
