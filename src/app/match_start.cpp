@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "control/autopilot.h"
 #include "engine/app/engine.h"
 #include "game/game.h"
 
@@ -54,7 +55,7 @@ class MatchStarter : public engine::Component {
       game->LoadGameplay(Game::GameplayMode::ENDLESS, -1, -1);
     else
       game->LoadGameplay(Game::GameplayMode::ADVENTURE, req.adventure, req.level);
-    // if (req.autoplay) the autopilot takes the human slot (comes with the autopilot)
+    if (req.autoplay) gameObject()->AddComponent<Autopilot>();
     game->TouchToStartGame();
   }
 

@@ -26,6 +26,8 @@ nlohmann::ordered_json RunReport::ToJson() const {
                   {"headShots", p.headShots},
                   {"shots", p.shots},
                   {"damage", Round(p.damage)},
+                  {"strikes", p.strikes},
+                  {"movedRight", Round(p.movedRight)},
                   {"aliveSeconds", Round(p.aliveSeconds)},
                   {"upright", Round(p.upright)},
                   {"maxBodySpeed", Round(p.maxBodySpeed)},

@@ -16,6 +16,8 @@ struct PlayerReport {
   int headShots = 0;
   int shots = 0;
   double damage = 0;
+  int strikes = 0;         // punches and knee strikes begun
+  double movedRight = 0;   // towards screen right (world -z) from its first release to the end
   double aliveSeconds = 0;
   double upright = 0;
   double maxBodySpeed = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "support/x_display.h"
 
@@ -54,6 +55,53 @@ TEST(MatchWindow, FourStickmenStandOnTheArena) {
     long n = CountNear(shot, c, 10);
     EXPECT_GT(n, 300) << "slot " << p["slot"] << " colour " << p.value("color", "") << " in " << shot;
   }
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+// A person at the keyboard: D held runs the human stickman towards screen right, J strikes.
+TEST(MatchWindow, HoldingDRunsRightAndJStrikes) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (xvfb, xdotool)";
+  if (!fs::exists(STICKBRAWL_BINARY)) GTEST_SKIP() << "build the stickbrawl program first: " << STICKBRAWL_BINARY;
+
+  fs::path dir = fs::path(STICKBRAWL_TEST_TMP) / "match_keys";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string log = (dir / "log.txt").string();
+  std::string out = (dir / "report.json").string();
+
+  XDisplay xd(log);
+  ASSERT_FALSE(xd.display().empty()) << "Xvfb did not start; see " << log;
+
+  Child game;
+  game.pid = Spawn({"/bin/sh", "-c",
+                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 540 --report --prefs " +
+                        (dir / "prefs.db").string() + " >" + out},
+                   {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
+  ASSERT_GT(game.pid, 0);
+  std::string id = FindWindow(xd, "stickbrawl");
+  ASSERT_FALSE(id.empty()) << ReadFile(log);
+  // The countdown releases the stickmen 2.75 s after the match starts; then D for a second and a
+  // half, then J three times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  const std::string x = xd.Prefix();
+  Capture(x + "xdotool windowfocus --sync " + id + " keydown d");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Capture(x + "xdotool keyup d");
+  for (int i = 0; i < 3; ++i) {
+    Capture(x + "xdotool keydown j");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Capture(x + "xdotool keyup j");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ASSERT_EQ(game.Wait(60), 0) << ReadFile(log);
+
+  auto report = nlohmann::json::parse(ReadFile(out), nullptr, false);
+  ASSERT_TRUE(report.is_object()) << ReadFile(out);
+  ASSERT_EQ(report["players"].size(), 4u) << report.dump();
+  const auto& human = report["players"][0];
+  EXPECT_GT(human["movedRight"].get<double>(), 2.0) << human.dump();
+  EXPECT_GE(human["strikes"].get<int>(), 1) << human.dump();
   if (!HasFailure()) fs::remove_all(dir);
 }
 
