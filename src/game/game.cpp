@@ -213,6 +213,8 @@ void Game::LoadMenu(bool start) {
   StopGameRoutines();
   DropReviveOffer();
   ClearOlds();
+  resultKey.clear();
+  postGameShown = false;
   if (menuUI) menuUI->Show();
   if (ingameUI) ingameUI->Hide();
   if (visualEffect) visualEffect->Show(start);

@@ -24,6 +24,7 @@
 #include "progress/persisten_data.h"
 #include "progress/storage.h"
 #include "ui/ingame_ui.h"
+#include "ui/menu_ui.h"
 #include "ui/watch_video_continue.h"
 
 namespace {
@@ -404,6 +405,44 @@ TEST(AdventureCoins, PayKillsAndATimeBonusGoneFromTwentyTwoAndAHalfSeconds) {
   const std::vector<Case> cases = {{true, 3, 12.3f, 160}, {true, 3, 20.0f, 160}, {true, 3, 22.4f, 160},
                                    {true, 3, 22.5f, 90},  {true, 3, 40.0f, 90},  {false, 3, 10.0f, 0}};
   for (const Case& c : cases) EXPECT_EQ(IngameUI::AdventureCoins(c.won, c.kills, c.seconds), c.coins) << c.seconds;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchFlowTest, TheResultPanelsButtonsLeadToTheNextLevelAReplayOrTheMenu) {
+  struct Case {
+    const char* button;
+    int levelAfter;  // -1: back at the menu
+  };
+  const std::vector<Case> cases = {{"NextLevel", 1}, {"Replay", 0}, {"Menu", -1}};
+  Storage* storage = Storage::instance();
+  ASSERT_TRUE(storage && storage->adventures[0].connectedPrefabID.size() > 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Play(Mode::ADVENTURE, 0, 0);
+    KillOpponents();
+    ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
+    ASSERT_TRUE(game->ingameUI->buttonNextLevelA->activeSelf());
+    engine::Transform* t = game->ingameUI->panelPostGame->transform().Find(std::string("box/") + c.button);
+    ASSERT_NE(t, nullptr);
+    t->gameObject()->GetComponent<engine::UIButton>()->onClick.Invoke();
+    engine.StepFrame();
+    EXPECT_EQ(game->resultKey, "");
+    EXPECT_FALSE(game->postGameShown);
+    EXPECT_FALSE(game->ingameUI->panelPostGame->activeInHierarchy());
+    if (c.levelAfter < 0) {
+      EXPECT_TRUE(game->menuUI->IsShown());
+      EXPECT_FALSE(game->HasMatchPlayers());
+      continue;
+    }
+    EXPECT_EQ(game->levelID, c.levelAfter);
+    EXPECT_TRUE(game->ingameUI->panelPregame->activeSelf()) << "a new match, waiting for its start";
+    ASSERT_TRUE(game->playingMap);
+    EXPECT_EQ(game->playingMap->id, storage->adventures[0].connectedPrefabID[c.levelAfter]);
+    for (auto& p : game->players) EXPECT_TRUE(p->isAlive);
+  }
 }
 
 }  // namespace
