@@ -3,8 +3,8 @@
 //                      cool-down, recoil, attack type) is the catalogue's entry of that id
 //   bullet             projectile template for Single, Multiple, Burst and Bounce shots
 //   grenade            projectile template for Grenade shots
-//   multipleShotCount  projectiles of a spread (1 or more)
-//   burstShotCount     projectiles of a burst (1 or more)
+//   multipleShotCount  projectiles of a spread (1 to 36)
+//   burstShotCount     projectiles of a burst (1 to 100)
 //   muzzle             path of the child whose forward axis is the barrel
 //   shootSound         a stock sound name ("shot", ...)
 #include "combat/weapon_components.h"
@@ -75,13 +75,18 @@ void LoadWeapon(engine::GameObject& obj, const json& d, engine::BuildContext& ct
   }
   ReadProjectile(r, "bullet", w->bulletTemplate);
   ReadProjectile(r, "grenade", w->grenadeTemplate);
-  for (auto [key, count] : {std::pair{"multipleShotCount", &w->multipleShotCount},
-                            std::pair{"burstShotCount", &w->burstShotCount}}) {
-    int n = r.Int(key, *count);
-    if (n < 1)
-      r.Error(key, "must be at least 1");
+  // A spread of 36 already closes the circle at 10 degrees apart; a burst of 100 lasts five seconds.
+  struct Count {
+    const char* key;
+    int* value;
+    int most;
+  };
+  for (Count c : {Count{"multipleShotCount", &w->multipleShotCount, 36}, Count{"burstShotCount", &w->burstShotCount, 100}}) {
+    int n = r.Int(c.key, *c.value);
+    if (n < 1 || n > c.most)
+      r.Error(c.key, "must be 1 to " + std::to_string(c.most));
     else
-      *count = n;
+      *c.value = n;
   }
   if (r.Get("shootSound")) {
     std::string name = r.String("shootSound", "");

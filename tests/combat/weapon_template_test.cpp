@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "progress/storage.h"
 #include "weapon_world.h"
 
@@ -55,6 +56,9 @@ TEST(WeaponTemplate, EveryCatalogueWeaponLoadsAndFiresItsType) {
     EXPECT_TRUE(gun->shootSound);
     EXPECT_TRUE(gun->muzzleFlash);
     EXPECT_TRUE(gun->GetComponent<CharacterStayInDimension>());
+    const auto pieces = gun->gameObject()->GetComponentsInChildren<engine::Renderer>(true);
+    EXPECT_GE(pieces.size(), 3u) << "drawn so it reads as a gun";
+    for (engine::Renderer* r : pieces) EXPECT_EQ(r->sortingLayerName, "Top") << r->gameObject()->name;
 
     ASSERT_TRUE(gun->muzzleTransform);
     const engine::Transform& muzzle = gun->muzzleTransform->transform();
@@ -137,7 +141,8 @@ TEST(WeaponTemplate, AFaultyTemplateIsReportedAndTheWeaponStillWorks) {
       {"unknown id", {{"id", 999}}, "999 is not in the catalogue"},
       {"no id", nlohmann::json::object(), "id must be the weapon's catalogue id"},
       {"id as text", {{"id", "3"}}, "id must be the weapon's catalogue id"},
-      {"no spread", {{"id", 3}, {"multipleShotCount", 0}}, "multipleShotCount must be at least 1"},
+      {"no spread", {{"id", 3}, {"multipleShotCount", 0}}, "multipleShotCount must be 1 to 36"},
+      {"endless burst", {{"id", 5}, {"burstShotCount", 1000000}}, "burstShotCount must be 1 to 100"},
       {"burst as text", {{"id", 5}, {"burstShotCount", "many"}}, "burstShotCount is not a whole number"},
       {"no such sound", {{"id", 0}, {"shootSound", "bang"}}, "names no stock sound"},
       {"no such projectile", {{"id", 0}, {"bullet", "templates/projectiles/none.json"}}, "bullet names no usable"},
@@ -159,8 +164,8 @@ TEST(WeaponTemplate, AFaultyTemplateIsReportedAndTheWeaponStillWorks) {
     EXPECT_TRUE(engine::Log::Contains(c.said));
     auto* gun = o->GetComponent<Weapon>();
     ASSERT_TRUE(gun);
-    EXPECT_GE(gun->multipleShotCount, 1);
-    EXPECT_GE(gun->burstShotCount, 1);
+    EXPECT_EQ(gun->multipleShotCount, 3) << "the default stays";
+    EXPECT_EQ(gun->burstShotCount, 3);
     w.Run(1);
     gun->attackType = Weapon_Attack_Type::Single;
     gun->currentAmmo = 5;
