@@ -23,7 +23,7 @@ TEST(MatchStart, FourColouredStickmenStandOnTheArena) {
       {{"--mode", "adventure", "--adventure", "1", "--level", "3"}, "adventure"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"--headless", "--frames", "900", "--report", "--prefs", dir + "/" + c.mode + ".db"};
+    std::vector<std::string> args = {"--headless", "--frames", "270", "--report", "--prefs", dir + "/" + c.mode + ".db"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunProgram(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -35,8 +35,9 @@ TEST(MatchStart, FourColouredStickmenStandOnTheArena) {
     for (auto& p : j["players"]) {
       names.insert(p["name"].get<std::string>());
       colours.insert(p["color"].get<std::string>());
-      // Released at once, nobody fights yet: everyone stands the whole 15 s.
-      EXPECT_GT(p["aliveSeconds"].get<double>(), 14.5) << p.dump();
+      // Released after the 2.75 s countdown; the opponents wait 2 s more before they fight, so at 4.5 s
+      // everybody is alive and standing.
+      EXPECT_GT(p["aliveSeconds"].get<double>(), 4.4) << p.dump();
       EXPECT_GE(p["upright"].get<double>(), 0.95) << p.dump();
       EXPECT_LT(p["maxBodySpeed"].get<double>(), 60.0) << p.dump();
     }
@@ -59,20 +60,21 @@ TEST(MatchStart, TheHKeyKillsEveryOpponentForThePlayer) {
   {
     FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_TRUE(f);
-    std::fputs("100 press h\n", f);
+    std::fputs("200 press h\n", f);
     std::fclose(f);
   }
-  auto r = RunProgram({"--headless", "--mode", "endless", "--frames", "300", "--input", script, "--report", "--prefs",
+  auto r = RunProgram({"--headless", "--mode", "endless", "--frames", "260", "--input", script, "--report", "--prefs",
                        dir + "/p.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto j = nlohmann::json::parse(r.out, nullptr, false);
   ASSERT_TRUE(j.is_object()) << r.out;
   ASSERT_EQ(j["players"].size(), 4u);
   EXPECT_EQ(j["players"][0]["kills"], 3);
-  EXPECT_NEAR(j["players"][0]["aliveSeconds"].get<double>(), 5.0, 0.05);
+  // The last opponent down clears the wave.
+  EXPECT_EQ(j["waves"], 1);
   for (int slot = 1; slot < 4; ++slot) {
-    // Frame 100 is 1.65 s in; from then on they lie limp.
-    EXPECT_NEAR(j["players"][slot]["aliveSeconds"].get<double>(), 1.65, 0.05) << j["players"][slot].dump();
+    // Frame 200 is 3.32 s in, after the countdown; from then on they lie limp.
+    EXPECT_NEAR(j["players"][slot]["aliveSeconds"].get<double>(), 3.32, 0.05) << j["players"][slot].dump();
     EXPECT_EQ(j["players"][slot]["kills"], 0);
   }
 }
