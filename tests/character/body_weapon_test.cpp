@@ -117,7 +117,8 @@ TEST(BodyWeapon, TheHeldWeaponIsUnpinnedAndTheDroppedOneSpinsInThePlane) {
   w.Run(1);
   const engine::Vec3 spin = gun->body->angularVelocity();
   EXPECT_GT(std::abs(spin.x), 5.0f) << "spins about the axis across the plane";
-  EXPECT_LT(std::abs(spin.x), 10.0f) << "within the body's spin limit";
+  // A weapon's spin limit is 15; one step's push may carry it a little past before the limit applies.
+  EXPECT_LT(std::abs(spin.x), 15.0f * 1.05f) << "within the weapon's spin limit";
 }
 
 }  // namespace
