@@ -9,6 +9,7 @@
 #include "combat/laser_turret.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
+#include "game/game_components.h"
 #include "hazard_world.h"
 
 namespace hazard_test {
@@ -96,6 +97,44 @@ TEST_F(FarHazardTest, BadLoaderValuesAreNamedAndTheDefaultsKept) {
     if (auto* l = o->GetComponent<Laser>()) EXPECT_EQ(l->maxLaserDistance, 30);
     Frames(2);  // and the half-set thing runs without failing
     scene().Destroy(o);
+  }
+}
+
+TEST_F(FarHazardTest, ArenasArmTheirBombCratesAndTheTurretsBurnDownToTheFloor) {
+  RegisterGameComponents();
+  struct Case {
+    const char* map;
+    const char* crate;
+    int turrets;
+  };
+  const std::vector<Case> cases = {
+      {"maps/flat.json", "BombCrate", 0},
+      {"maps/pit.json", "PitBombCrate", 0},
+      {"maps/platforms.json", "BombBarrel", 2},
+      {"maps/walls.json", "bombcrate", 0},
+  };
+  float z = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    engine::Log::ClearLines();
+    engine::GameObject* map = Spawn(c.map, {0, 0, z += 60});
+    ASSERT_NE(map, nullptr);
+    for (const auto& line : engine::Log::Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    Frames(2);
+    engine::Transform* crateT = map->transform().Find(c.crate);
+    ASSERT_NE(crateT, nullptr);
+    auto* crate = crateT->gameObject()->GetComponent<BombCrate>();
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(crate->explode);
+    EXPECT_EQ(crate->explode->radius, 6);
+    EXPECT_EQ(crate->explode->damage, 75);
+    auto turrets = map->GetComponentsInChildren<LaserTurret>();
+    ASSERT_EQ(static_cast<int>(turrets.size()), c.turrets);
+    for (LaserTurret* t : turrets) {
+      ASSERT_TRUE(t->hit.has_value()) << t->gameObject()->name;
+      EXPECT_NEAR(t->hit->point.y, 0, 0.05f) << "the beam does not reach the floor";
+      EXPECT_NEAR(t->hit->point.z, t->transform().position().z, 1e-3f);
+    }
   }
 }
 
