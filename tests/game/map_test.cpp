@@ -19,6 +19,7 @@
 #include "engine/scene/template.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/ui_components.h"
+#include "combat/hazard_components.h"
 #include "game/game_components.h"
 #include "game/map.h"
 
@@ -35,6 +36,7 @@ void RegisterOnce() {
   engine::RegisterUIComponents();
   engine::RegisterRenderComponents();
   RegisterGameComponents();
+  RegisterHazardComponents();  // the maps' bomb crates and laser turrets
 }
 
 size_t ErrorCount() {
