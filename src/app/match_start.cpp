@@ -8,6 +8,7 @@
 #include "character/character_renderer.h"
 #include "character/stickman_probe.h"
 #include "combat/character_fighting.h"
+#include "combat/explosion.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -20,6 +21,9 @@
 namespace app {
 
 namespace {
+
+// How long after a blast the bodies' speed is not sampled.
+constexpr double kBlastSeconds = 1.5;
 
 // Per slot, over the whole run (a replay keeps adding to the same slot).
 struct SlotStats {
@@ -73,7 +77,9 @@ class MatchStarter : public engine::Component {
         if (st.released) st.firstPlayOver = true;
         continue;
       }
-      st.counter.Sample(*info);
+      // Body speeds are figures of the fight outside blasts: a crate throws limbs on purpose.
+      const bool afterBlast = engine::Time::Current().time() - Explosion::LastExplosionTime() < kBlastSeconds;
+      st.counter.Sample(*info, !afterBlast);
       // A strike resets the time since the last one.
       if (auto* f = info->GetComponent<CharacterFighting>()) {
         if (f->sincePunch < st.lastSincePunch) ++st.strikes;

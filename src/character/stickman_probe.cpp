@@ -36,8 +36,8 @@ float PlaneSpeed(const CharacterInformation& info) {
   return std::sqrt(v.y * v.y + v.z * v.z);
 }
 
-void UprightCounter::Sample(const CharacterInformation& info) {
-  maxSpeed = std::max(maxSpeed, MaxBodySpeed(info));
+void UprightCounter::Sample(const CharacterInformation& info, bool withSpeed) {
+  if (withSpeed) maxSpeed = std::max(maxSpeed, MaxBodySpeed(info));
   if (!info.isAlive) return;
   ++alive;
   if (IsUpright(info)) ++upright;

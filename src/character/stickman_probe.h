@@ -21,7 +21,8 @@ struct UprightCounter {
   int alive = 0;
   int upright = 0;
   float maxSpeed = 0;
-  void Sample(const CharacterInformation& info);
+  // withSpeed false leaves the fastest-body figure out of this sample.
+  void Sample(const CharacterInformation& info, bool withSpeed = true);
   float Fraction() const { return alive > 0 ? static_cast<float>(upright) / alive : 0.0f; }
 };
 

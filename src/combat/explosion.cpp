@@ -39,9 +39,23 @@ void Explosion::Push(engine::Rigidbody& body) {
                          engine::ForceMode::Impulse);
 }
 
+namespace {
+struct LastBlast {
+  const engine::Engine* engine = nullptr;
+  double time = 0;
+};
+LastBlast g_lastBlast;
+}  // namespace
+
+double Explosion::LastExplosionTime() {
+  const engine::Engine* current = engine::Engine::Current();
+  return current && g_lastBlast.engine == current ? g_lastBlast.time : -1e9;
+}
+
 void Explosion::Explode() {
   if (exploded_) return;
   exploded_ = true;
+  g_lastBlast = {engine::Engine::Current(), engine::Time::Current().time()};
   if (PersistenData::Sound())
     if (auto* s = source.get()) s->Play();
   transform().SetParent(nullptr);

@@ -1,0 +1,177 @@
+// One physics step of an endless match in play — four stickmen with their AI and the player's
+// controller, each holding a weapon, twenty bullets in flight — against a raw Bullet step of the same
+// world in the same run.
+//
+// "Ours" is a whole engine frame at the default step (one physics step a frame): the AI and controller
+// decisions, the per-step forces of the stickmen, the held weapons and bullets, our wrapper around
+// Bullet and contact dispatch. "Raw" is btDiscreteDynamicsWorld::stepSimulation on the same world,
+// called directly between two frames: the same bodies, shapes, joints and contacts, with none of our
+// code around it.
+//
+//   match_step_bench                      Google Benchmark timings
+//   match_step_bench --count [--frames=N]
+//       N frames, each followed by one raw step, without the timing loop, for
+//       valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*OursStep*' \
+//                 --toggle-collect='*RawStep*'
+//       and callgrind_annotate --inclusive=yes: the inclusive counts of OursStep and RawStep give the
+//       ratio by instructions.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/match_start.h"
+#include "app/runner.h"
+#include "app/scenes.h"
+#include "character/character_information.h"
+#include "combat/bullet.h"
+#include "combat/character_fighting.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/template.h"
+#include "engine/window/frame.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr int kWarmup = 300;     // menu, countdown, the opponents' start delay, the first drop
+constexpr int kEpisode = 600;    // frames per fresh match
+constexpr int kBullets = 20;
+constexpr uint64_t kSeed = 7;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Match {
+  std::unique_ptr<engine::Engine> engine;
+  std::optional<engine::Template> bullet;
+  std::vector<engine::Ref<Bullet>> flying;
+  int next = 0;
+
+  Match() {
+    engine::Log::SetQuiet(true);
+    app::RegisterComponentTypes();
+    engine::UseAtlasSpriteSizes();
+    engine::EngineConfig config;
+    config.seed = kSeed;
+    engine = std::make_unique<engine::Engine>(config);
+    app::CurrentMatchRequest() = app::MatchRequest{"endless", 0, 0, true, false};
+    engine->scene().LoadSceneNow(app::kOpeningScene);
+    for (int i = 0; i < kWarmup; ++i) engine->StepFrame();
+    bullet = engine::Template::Load("templates/projectiles/bullet.json");
+    Arm();
+    TopUp();
+  }
+
+  // Every living stickman holds a weapon: the pool's ids in turn.
+  void Arm() {
+    Game* game = Game::instance;
+    if (!game) return;
+    int id = 0;
+    for (auto& p : game->players) {
+      if (!p || !p->isAlive) continue;
+      auto* f = p->GetComponent<CharacterFighting>();
+      if (f && !f->hasWeapon && !game->weaponPoolIDs.empty())
+        game->SpawnWeapon(game->weaponPoolIDs[id++ % game->weaponPoolIDs.size()], p.get(), {}, true);
+    }
+  }
+
+  // Twenty bullets in flight, high over the arena in both directions, so they cross it and leave.
+  void TopUp() {
+    if (!bullet) return;
+    flying.erase(std::remove_if(flying.begin(), flying.end(), [](const engine::Ref<Bullet>& b) { return !b; }),
+                 flying.end());
+    while (static_cast<int>(flying.size()) < kBullets) {
+      int n = next++;
+      float z = (n % 2 ? -9.0f : 9.0f) + static_cast<float>(n % 5) * 0.3f;
+      engine::Quat facing = engine::Quat::LookRotation({0, 0, n % 2 ? 1.0f : -1.0f}, {0, 1, 0});
+      engine::GameObject* obj =
+          bullet->Instantiate(engine->scene(), {0, 3.5f + static_cast<float>(n % 7) * 0.5f, z}, facing);
+      auto* b = obj ? obj->GetComponent<Bullet>() : nullptr;
+      if (!b) return;
+      b->SetBullet(1, nullptr);
+      flying.push_back(b);
+    }
+  }
+
+  [[gnu::noinline]] void OursStep() { engine->StepFrame(); }
+  [[gnu::noinline]] void RawStep() { engine->physics().impl().world.stepSimulation(kDt, 1, kDt); }
+};
+
+void BM_MatchStep_Ours(benchmark::State& state) {
+  std::unique_ptr<Match> match;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (n++ % kEpisode == 0) {
+      match.reset();
+      match = std::make_unique<Match>();
+    }
+    match->Arm();
+    match->TopUp();
+    state.ResumeTiming();
+    match->OursStep();
+  }
+}
+
+// The raw step runs between frames of a match that goes on as above, so both see the same kind of
+// world; the frames themselves are not timed here.
+void BM_MatchStep_RawBullet(benchmark::State& state) {
+  std::unique_ptr<Match> match;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (n++ % kEpisode == 0) {
+      match.reset();
+      match = std::make_unique<Match>();
+    }
+    match->Arm();
+    match->TopUp();
+    match->OursStep();
+    state.ResumeTiming();
+    match->RawStep();
+  }
+}
+
+BENCHMARK(BM_MatchStep_Ours)->Iterations(kEpisode * 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchStep_RawBullet)->Iterations(kEpisode * 3)->Unit(benchmark::kMicrosecond);
+
+int Count(int frames) {
+  std::unique_ptr<Match> match;
+  for (int i = 0; i < frames; ++i) {
+    if (i % kEpisode == 0) {
+      match.reset();
+      match = std::make_unique<Match>();
+    }
+    match->Arm();
+    match->TopUp();
+    match->OursStep();
+    match->RawStep();
+  }
+  std::printf("%d frames, each with one raw step; %zu bullets flying at the end\n", frames, match->flying.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool count = false;
+  int frames = 1200;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--count") == 0) count = true;
+    if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
+  }
+  if (count) return Count(frames);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
