@@ -66,6 +66,9 @@ Weapon* Autopilot::NearestLooseWeapon(Vec3 from) const {
   float bestDistance = 1e30f;
   for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
     if (w->owner) continue;
+    bool skip = false;
+    for (const auto& g : givenUp_) skip |= g.get() == w;
+    if (skip) continue;
     const Vec3 p = w->transform().position();
     if (!(p.y > kLowestWeapon)) continue;
     const float d = engine::Distance(p, from);
@@ -129,6 +132,16 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
   bool jump = false;
   bool attack = false;
   Weapon* weapon = armed ? nullptr : NearestLooseWeapon(self);
+  // A weapon it cannot get to (on a ledge with no way up from below) is left for others.
+  if (weapon != chased_.get()) {
+    chased_ = weapon;
+    sinceChase_ = 0;
+  } else if (weapon && (sinceChase_ += engine::Time::Current().deltaTime()) > giveUpAfter) {
+    std::erase_if(givenUp_, [](const engine::Ref<Weapon>& g) { return !g || g->owner; });
+    givenUp_.push_back(weapon);
+    chased_ = nullptr;
+    weapon = NearestLooseWeapon(self);
+  }
   if (weapon) {
     const Vec3 w = weapon->transform().position();
     run = Towards(self.z, w.z);

@@ -13,6 +13,8 @@
 //
 // Put it on an object that stays active through the match (not the control overlay, which the match
 // hides); the program adds it with --autoplay.
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -35,6 +37,7 @@ class Autopilot : public engine::Component {
   float jumpEvery = 0.3f;     // least seconds between two jump pushes of the stick
   float healEvery = 1;        // least seconds between two heals (or immortality instead)
   float freezeEvery = 6;      // least seconds between two freezes (one lasts 3)
+  float giveUpAfter = 5;      // seconds spent on one weapon before it looks past it (out of reach)
   float declineAfter = 0.5f;  // real seconds it looks at a later revive offer before declining it
 
   static constexpr float kLowestWeapon = -6.5f;
@@ -59,6 +62,9 @@ class Autopilot : public engine::Component {
   engine::Ref<Controller> controlled_;         // whose buttons it holds
   engine::Ref<DesktopControls> desktop_;       // switched off while it plays
   engine::Ref<CharacterInformation> revived_;  // the stickman it took a revive for
+  engine::Ref<Weapon> chased_;                 // the weapon it runs for, and since when
+  float sinceChase_ = 0;
+  std::vector<engine::Ref<Weapon>> givenUp_;   // weapons it could not reach
   float sinceJump_ = 10;
   float sinceHeal_ = 10;
   float sinceFreeze_ = 10;
