@@ -34,6 +34,34 @@ void WeaponRecord::SetLevel(int level) const {
 
 // --- life of the component ---
 
+namespace {
+// Every Weapon component alive, in creation order.
+std::vector<Weapon*>& LiveWeapons() {
+  static std::vector<Weapon*> live;
+  return live;
+}
+}  // namespace
+
+Weapon::Weapon() { LiveWeapons().push_back(this); }
+
+Weapon::~Weapon() {
+  auto& live = LiveWeapons();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+std::vector<Weapon*> Weapon::InScene() {
+  std::vector<Weapon*> out;
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return out;
+  const engine::Scene* current = &e->scene();
+  for (Weapon* w : LiveWeapons()) {
+    engine::GameObject* obj = w->gameObject();
+    if (!obj || obj->isDestroying() || !obj->activeInHierarchy() || &w->scene() != current) continue;
+    out.push_back(w);
+  }
+  return out;
+}
+
 void Weapon::OnCreate() {
   // Set now: the match gives a dropped copy its spin straight after making it.
   if (!body) body = GetComponent<engine::Rigidbody>();

@@ -60,6 +60,12 @@ struct WeaponRecord {
 
 class Weapon : public engine::Component {
  public:
+  Weapon();
+  ~Weapon() override;
+  // Every weapon of the running engine's scene that is active and not being destroyed, oldest first:
+  // the opponents look for loose weapons every frame, and a walk of the whole scene costs too much.
+  static std::vector<Weapon*> InScene();
+
   // Catalogue values (filled by the template loader from the catalogue, by id).
   WeaponRecord record;
   int& id = record.id;
