@@ -16,6 +16,7 @@
 #include "character/character_standing.h"
 #include "character/character_step.h"
 #include "character/stickman_probe.h"
+#include "control/ai_components.h"
 #include "engine/app/engine.h"
 #include "engine/render/render_components.h"
 #include "engine/core/log.h"
@@ -57,6 +58,7 @@ class BodyWorld {
     engine::RegisterRenderComponents();
     RegisterFeedbackComponents();
     RegisterBodyComponents();
+    RegisterAIComponents();  // the template carries the computer opponent's settings
     engine.SetPrefs(std::make_unique<engine::MemoryPrefs>());
     floor = AddBox(engine.scene(), "floor", "Ground", {0, -0.5f, 0}, {4, 1, 400});
     auto t = engine::Template::Load("templates/stickman.json");

@@ -10,6 +10,7 @@
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/character_part.h"
+#include "control/ai_components.h"
 #include "character/character_particles.h"
 #include "character/character_renderer.h"
 #include "character/feedback_components.h"
@@ -40,6 +41,7 @@ class StickmanFeedbackTest : public ::testing::Test {
     engine::RegisterRenderComponents();
     RegisterBodyComponents();
     RegisterFeedbackComponents();
+    RegisterAIComponents();  // the template carries the computer opponent's settings
     engine::Log::ClearLines();
     stickman = engine::Template::Load("templates/stickman.json");
     ASSERT_TRUE(stickman);
