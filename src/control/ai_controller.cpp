@@ -129,7 +129,7 @@ Weapon* AIController::GetTargetWeapon() const {
   const engine::Vec3 self = OwnPosition();
   Weapon* best = nullptr;
   float bestDistance = kFarthestWeapon;
-  for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
+  for (Weapon* w : Weapon::InScene()) {
     if (w->owner) continue;
     const engine::Vec3 p = w->transform().position();
     if (!(p.y > kLowestWeapon)) continue;

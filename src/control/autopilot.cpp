@@ -64,7 +64,7 @@ void Autopilot::Write(Controller& ctrl, Vec2 value) {
 Weapon* Autopilot::NearestLooseWeapon(Vec3 from) const {
   Weapon* best = nullptr;
   float bestDistance = 1e30f;
-  for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
+  for (Weapon* w : Weapon::InScene()) {
     if (w->owner) continue;
     bool skip = false;
     for (const auto& g : givenUp_) skip |= g.get() == w;
