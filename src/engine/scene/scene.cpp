@@ -243,7 +243,9 @@ void Scene::DestroyNow(GameObject* root) {
   for (GameObject* o : doomed) o->transform().DetachFromParent();
   std::vector<std::unique_ptr<GameObject>> dead;
   std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
-    if (!set.count(o.get())) return false;
+    // The flag first: a hash lookup for each of hundreds of objects made every destroy costly. The set
+    // still decides, since a destroy nested in this one's callbacks has doomed objects of its own.
+    if (!o->destroyRequested_ || !set.count(o.get())) return false;
     dead.push_back(std::move(o));
     return true;
   });
