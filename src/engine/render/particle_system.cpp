@@ -142,7 +142,11 @@ void ParticleSystem::Simulate(float dt) {
   }
 }
 
-void ParticleSystem::OnFrame() { Simulate(Time::Current().deltaTime()); }
+void ParticleSystem::OnFrame() {
+  // Most systems of a match sit idle between bursts; a step of an idle one changes nothing.
+  if (!playing_ && particles_.empty()) return;
+  Simulate(Time::Current().deltaTime());
+}
 
 void ParticleSystem::Draw(Canvas& canvas, const Camera& camera) {
   if (particles_.empty()) return;

@@ -65,7 +65,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 std::vector<GameObject*> Scene::RootObjects() const {
   std::vector<GameObject*> out;
   for (auto& o : objects_)
-    if (!o->transform().parent()) out.push_back(o.get());
+    if (!o->destroyRequested_ && !o->transform().parent()) out.push_back(o.get());
   return out;
 }
 
@@ -241,6 +241,11 @@ void Scene::DestroyNow(GameObject* root) {
   // Each leaves its parent (a doomed one may have been moved under a live one), so no destructor walks
   // a freed parent and no live object keeps a freed child.
   for (GameObject* o : doomed) o->transform().DetachFromParent();
+  // The end-of-frame pass removes its many objects from the list in one sweep when it is done.
+  if (sweepLater_ > 0) {
+    sweepPending_ = true;
+    return;
+  }
   std::vector<std::unique_ptr<GameObject>> dead;
   std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
     // The flag first: a hash lookup for each of hundreds of objects made every destroy costly. The set
@@ -270,6 +275,7 @@ void Scene::DestroyNow(Component* c) {
 
 void Scene::EndFrame() {
   // Destroys requested during OnDestroyed callbacks are handled in the same pass.
+  ++sweepLater_;
   for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
     if (pendingDestroy_[i].due > time_.time() + 1e-6) continue;
     PendingDestroy p = pendingDestroy_[i];
@@ -280,6 +286,17 @@ void Scene::EndFrame() {
     if (p.comp) DestroyNow(p.comp.get());
   }
   std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.obj && !p.comp; });
+  --sweepLater_;
+  if (sweepPending_) {
+    sweepPending_ = false;
+    // Every doomed object is dead by now; nothing else is between its destroy and this sweep.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
+      if (!o->destroyRequested_) return false;
+      dead.push_back(std::move(o));
+      return true;
+    });
+  }
   inFrame_ = false;
   if (!loadRequest_.empty()) {
     std::string name = std::exchange(loadRequest_, {});

@@ -106,6 +106,8 @@ class Scene {
   Scheduler scheduler_;
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  int sweepLater_ = 0;         // inside the end-of-frame destroy pass
+  bool sweepPending_ = false;  // destroyed objects wait in objects_ for that pass's sweep
   std::vector<Component*> pendingCreate_;  // added during a construction
   std::vector<Ref<Component>> pendingStart_;
   struct PendingDestroy {
