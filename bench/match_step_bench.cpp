@@ -83,17 +83,19 @@ struct Match {
     }
   }
 
-  // Twenty bullets in flight, high over the arena in both directions, so they cross it and leave.
+  // Twenty bullets in flight over the fighters, in both directions, from one edge of the arena to the
+  // other: each crosses it in about 0.3 s and leaves through the kill zone at the far edge, and a new
+  // one takes its place.
   void TopUp() {
     if (!bullet) return;
     flying.erase(std::remove_if(flying.begin(), flying.end(), [](const engine::Ref<Bullet>& b) { return !b; }),
                  flying.end());
     while (static_cast<int>(flying.size()) < kBullets) {
       int n = next++;
-      float z = (n % 2 ? -9.0f : 9.0f) + static_cast<float>(n % 5) * 0.3f;
+      float z = n % 2 ? -14.0f : 14.0f;
       engine::Quat facing = engine::Quat::LookRotation({0, 0, n % 2 ? 1.0f : -1.0f}, {0, 1, 0});
       engine::GameObject* obj =
-          bullet->Instantiate(engine->scene(), {0, 3.5f + static_cast<float>(n % 7) * 0.5f, z}, facing);
+          bullet->Instantiate(engine->scene(), {0, 9.5f + static_cast<float>(n % 7), z}, facing);
       auto* b = obj ? obj->GetComponent<Bullet>() : nullptr;
       if (!b) return;
       b->SetBullet(1, nullptr);
