@@ -15,7 +15,7 @@ using e2e::RunProgram;
 namespace {
 
 nlohmann::json Play(const std::vector<std::string>& extra, const std::string& prefs) {
-  std::vector<std::string> args = {"--headless", "--autoplay", "--report", "--prefs", prefs};
+  std::vector<std::string> args = {"--headless", "--report", "--prefs", prefs};
   args.insert(args.end(), extra.begin(), extra.end());
   auto r = RunProgram(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -29,7 +29,7 @@ TEST(FullMatch, EndlessWithTheComputerOnBothSidesEndsInGameOver) {
   std::string dir = e2e::TempDir("fullmatch_endless");
   for (const char* seed : {"1", "2"}) {
     SCOPED_TRACE(std::string("seed ") + seed);
-    auto j = Play({"--mode", "endless", "--seed", seed}, dir + "/prefs-" + seed + ".db");
+    auto j = Play({"--autoplay", "--mode", "endless", "--seed", seed}, dir + "/prefs-" + seed + ".db");
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j["result"], "gameover") << j.dump();
     EXPECT_LE(j["seconds"].get<double>(), 20 * 60.0) << j.dump();
@@ -45,16 +45,26 @@ TEST(FullMatch, EndlessWithTheComputerOnBothSidesEndsInGameOver) {
 }
 
 // Adventure 0, level 0: a win stores the human's kills as stars and unlocks level 1; a loss stores
-// nothing.
+// nothing. The autopilot wins this level; a human who never touches the controls loses it.
 TEST(FullMatch, AdventureWinStoresStarsAndUnlocksTheNextLevelALossStoresNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {{"--autoplay", "--seed", "1"}, "youwin"},
+      {{"--seed", "3"}, "youloose"},
+  };
   std::string dir = e2e::TempDir("fullmatch_adventure");
-  for (const char* seed : {"1", "3"}) {
-    SCOPED_TRACE(std::string("seed ") + seed);
-    std::string prefs = dir + "/prefs-" + seed + ".db";
-    auto j = Play({"--mode", "adventure", "--adventure", "0", "--level", "0", "--seed", seed}, prefs);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    std::string prefs = dir + "/prefs-" + std::to_string(n++) + ".db";
+    std::vector<std::string> args = {"--mode", "adventure", "--adventure", "0", "--level", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto j = Play(args, prefs);
     ASSERT_TRUE(j.is_object());
-    const std::string result = j["result"];
-    ASSERT_TRUE(result == "youwin" || result == "youloose") << j.dump();
+    ASSERT_EQ(j["result"], c.result) << j.dump();
 
     engine::Engine eng;
     std::string error;
@@ -62,11 +72,11 @@ TEST(FullMatch, AdventureWinStoresStarsAndUnlocksTheNextLevelALossStoresNothing)
     ASSERT_TRUE(error.empty()) << error;
     std::vector<int> stars = PersistenData::GetAdventureStars(0);
     ASSERT_GE(stars.size(), 2u);
-    if (result == "youwin") {
+    if (c.result == "youwin") {
       EXPECT_EQ(stars[0], j["players"][0]["kills"].get<int>()) << j.dump();
       EXPECT_EQ(stars[1], 0);
     } else {
-      EXPECT_EQ(stars[0], 0);
+      EXPECT_FALSE(eng.prefs().HasKey(PersistenData::getKeyAdventure(0)));
       EXPECT_EQ(stars[1], -1);
     }
   }
