@@ -683,6 +683,8 @@ engine::Routine Game::coroNextWave() {
   if (ingameUI) ingameUI->ShowTime("", kMessageSeconds);
   gameSession->NextSession();
   CreateSession();
+  // The new wave has filled the human again: an offer for a death in the slow motion would end it.
+  DropReviveOffer();
 
   Map* map = playingMap.get();
   // Where the spawn points will be once the map has arrived: read before it is moved away to slide

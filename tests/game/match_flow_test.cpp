@@ -387,6 +387,23 @@ TEST_F(MatchFlowTest, OpponentsThatDiedWhileTheHumanWasDownStillEndTheWave) {
   EXPECT_EQ(Human()->waves, 1);
 }
 
+// The wave is already won: a death in the slow motion is undone by the next wave's full health, and an
+// offer opened for it must not end the run from under the new wave.
+TEST_F(MatchFlowTest, ADeathDuringTheWaveChangeLeavesNoOfferToEndTheNextWave) {
+  Play(Mode::ENDLESS);
+  KillOpponents();
+  ASSERT_TRUE(game->nextGameCoro.IsRunning());
+  KillHuman();
+  ASSERT_GE(FramesUntil([&] { return !game->nextGameCoro.IsRunning(); }, 400), 0);
+  EXPECT_TRUE(Human()->isAlive) << "the next wave fills the human again";
+  Frames(15 * 60);
+  EXPECT_FALSE(OfferOpen());
+  EXPECT_EQ(game->resultKey, "");
+  EXPECT_TRUE(Human()->isAlive);
+  EXPECT_TRUE(game->playerController->canControl);
+  for (auto& p : game->players) EXPECT_FALSE(p->freeze);
+}
+
 TEST(EndlessScore, CountsKillsHeadShotsAndWaves) {
   struct Case {
     int kills, headShots, waves, score;
