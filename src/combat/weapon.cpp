@@ -181,7 +181,7 @@ void Weapon::MultipleShoot(int count) {
 }
 
 void Weapon::BurstShoot(int count) {
-  burst_.Stop();
+  // An earlier burst still in flight goes on: its rounds are paid for.
   burst_ = StartRoutine(coroBurstShot(count));
 }
 

@@ -87,6 +87,21 @@ TEST(WeaponShoot, ABurstFiresWholeEvenPastTheAmmunitionAndTheLaterShotsLeaveTheD
   EXPECT_EQ(w.me.info->shots, 1) << "one pull of the trigger";
 }
 
+// Holding the attack shoots every physics step, so a long frame pulls the trigger twice on one
+// canShoot: each pull has paid for a whole burst and fires it.
+TEST(WeaponShoot, TwoBurstsPulledInOneFrameBothFireWhole) {
+  WeaponWorld w;
+  Weapon* gun = w.Hold(weapon_test::kBurstSmg);
+  ASSERT_TRUE(gun);
+  gun->burstShotCount = 3;
+  gun->currentAmmo = 30;
+  ASSERT_TRUE(w.Fire(gun));
+  ASSERT_TRUE(w.Fire(gun));
+  EXPECT_EQ(gun->currentAmmo, 24);
+  w.Run(20);
+  EXPECT_EQ(w.seen.size(), 6u) << "six rounds paid for";
+}
+
 // A spread of n turns the projectiles by -10 * (n / 2) + 10 * i degrees within the arena plane.
 TEST(WeaponShoot, ASpreadFansTheProjectilesOutInTheArenaPlane) {
   struct Case {
