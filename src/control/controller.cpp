@@ -175,6 +175,7 @@ void Controller::UsePowerUp(int id) {
     case PowerUpType::Freeze:
       PersistenData::SetFreezePowerUps(Spend(PersistenData::FreezePowerUps()));
       if (worldFreezeCoro) worldFreezeCoro.Stop();
+      freezeCaster_ = info;
       worldFreezeCoro = StartRoutine(coroWorldFreeze(kFreezeSeconds, info));
       break;
     case PowerUpType::Immortal:
@@ -199,12 +200,28 @@ engine::Routine Controller::coroWorldFreeze(float duration, engine::Ref<Characte
       p->Freeze(true);
     }
   }
+  freezing_ = true;
   co_await engine::Wait(duration);
-  if (!game) co_return;
+  freezing_ = false;
+  ThawAllBut(caster.get());
+}
+
+void Controller::ThawAllBut(const CharacterInformation* caster) {
+  if (!game) return;
   for (auto& p : game->players) {  // read again: a stickman may have gone meanwhile
-    if (!p || p.get() == caster.get()) continue;
+    if (!p || p.get() == caster) continue;
     p->DeFreeze();
   }
+}
+
+void Controller::OnDisabled() {
+  // A pause hides the overlay, which ends the routine before its thaw: without this the others
+  // would stay frozen until the match next thaws everyone, in an adventure level for good.
+  // (The scene has stopped the routine already.)
+  if (!freezing_) return;
+  freezing_ = false;
+  worldFreezeCoro.Stop();
+  ThawAllBut(freezeCaster_.get());
 }
 
 void Controller::ShowAttackIcon(bool hasWeapon) {

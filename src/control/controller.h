@@ -76,9 +76,14 @@ class Controller : public engine::Component {
   engine::Routine coroWorldFreeze(float duration, engine::Ref<CharacterInformation> caster);
 
   void OnPhysicsStep() override;
+  // A freeze still running ends here with its thaw: its routine does not outlive the hidden overlay.
+  void OnDisabled() override;
   void OnDestroyed() override;
 
  private:
   void Unsubscribe();
+  void ThawAllBut(const CharacterInformation* caster);
+  bool freezing_ = false;                           // worldFreezeCoro has frozen and not yet thawed
+  engine::Ref<CharacterInformation> freezeCaster_;  // of that freeze
   engine::Ref<CharacterFighting> subscribed_;  // whose OnWeaponChange calls ShowAttackIcon
 };

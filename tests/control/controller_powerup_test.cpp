@@ -135,6 +135,18 @@ TEST_F(ControllerPowerUpTest, ASecondFreezeHoldsUntilThreeSecondsAfterIt) {
   EXPECT_EQ(Frozen(), std::vector<bool>(4, false));
 }
 
+TEST_F(ControllerPowerUpTest, APauseDuringAFreezeDoesNotHoldTheOthersForTheRestOfTheMatch) {
+  AddOpponents();
+  Bind();
+  controller->UseFreezePowerUp();
+  Frames(FramesFor(1));
+  controller->HideController(true);  // what a pause does to the overlay
+  Frames(3);
+  controller->ShowController();
+  Frames(FramesFor(3.5f));
+  EXPECT_EQ(Frozen(), std::vector<bool>(4, false));
+}
+
 TEST_F(ControllerPowerUpTest, ReviveRestoresFullHealthWithImmortalityAndControl) {
   Bind();
   Hurt(me, 1000);
