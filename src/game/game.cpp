@@ -173,6 +173,12 @@ void Game::StopGameRoutines() {
   spawnWeaponCoro.Stop();
   SpawnExplodingBoxCoro.Stop();
   endgameCoro.Stop();
+  if (nextGameCoro) {
+    // Stopped in its slow motion (a replay or the menu from the pause): its restore will not come.
+    engine::Time& time = engine::Time::Current();
+    time.timeScale = paused_ ? 0.0f : 1.0f;
+    time.fixedDeltaTime = kNormalStep;
+  }
   nextGameCoro.Stop();
 }
 

@@ -202,6 +202,27 @@ TEST_F(MatchFlowTest, APauseDuringTheSlowMotionStaysAPause) {
   EXPECT_EQ(engine.time().timeScale, 1);
 }
 
+TEST_F(MatchFlowTest, LeavingFromThePauseDuringTheSlowMotionBringsBackTheNormalClock) {
+  struct Case {
+    const char* what;
+    bool toMenu;
+  };
+  for (const Case& c : std::vector<Case>{{"replay", false}, {"to the menu", true}}) {
+    SCOPED_TRACE(c.what);
+    Play(Mode::ENDLESS);
+    KillOpponents();
+    Frames(10);
+    game->PauseGame();
+    if (c.toMenu)
+      game->ingameUI->ToMenu();
+    else
+      game->ingameUI->Replay();
+    Frames(90);
+    EXPECT_EQ(engine.time().timeScale, 1);
+    EXPECT_EQ(engine.time().fixedDeltaTime, kStep);
+  }
+}
+
 TEST_F(MatchFlowTest, TheHumansFirstDeathOffersARevive_TheSecondEndsTheRound) {
   struct Case {
     Mode mode;
