@@ -207,7 +207,8 @@ engine::Routine Controller::coroWorldFreeze(float duration, engine::Ref<Characte
 }
 
 void Controller::ThawAllBut(const CharacterInformation* caster) {
-  if (!game) return;
+  // With the caster dead the match flow holds everyone still (the revive offer) and thaws them itself.
+  if (!game || !caster || !caster->isAlive) return;
   for (auto& p : game->players) {  // read again: a stickman may have gone meanwhile
     if (!p || p.get() == caster) continue;
     p->DeFreeze();

@@ -269,6 +269,31 @@ TEST_F(MatchFlowTest, TheHumansFirstDeathOffersARevive_TheSecondEndsTheRound) {
   }
 }
 
+TEST_F(MatchFlowTest, AFreezeUsedJustBeforeTheHumansDeathDoesNotThawTheOffer) {
+  struct Case {
+    const char* what;
+    bool pause;  // a pause and resume while the offer is open
+  };
+  for (const Case& c : std::vector<Case>{{"left alone", false}, {"paused", true}}) {
+    SCOPED_TRACE(c.what);
+    Play(Mode::ENDLESS);
+    PersistenData::SetFreezePowerUps(1);
+    game->playerController->UseFreezePowerUp();
+    KillHuman();
+    ASSERT_GE(FramesUntil([&] { return OfferOpen(); }, 60), 0);
+    if (c.pause) {
+      game->PauseGame();
+      Frames(2);
+      game->ResumeGame();
+    }
+    Frames(4 * 60);  // past the freeze's three seconds
+    ASSERT_TRUE(OfferOpen());
+    for (auto& p : game->players) EXPECT_TRUE(p->freeze) << p->gameObject()->name;
+    WatchVideoContinue::WatchAdsToRevive();
+    for (auto& p : game->players) EXPECT_FALSE(p->freeze) << p->gameObject()->name;
+  }
+}
+
 TEST_F(MatchFlowTest, TheOfferCountsDownTenSecondsShowsTheDeclineAfterOneAndAHalfAndRunningOutEndsTheRound) {
   Play(Mode::ENDLESS);
   KillHuman();
