@@ -75,5 +75,5 @@ void CharacterPart::OnContactBegin(const engine::Collision& c) {
   if (!otherBody) return;
   Weapon* weapon = otherBody->GetComponent<Weapon>();
   CharacterFighting* f = fighting.get();
-  if (weapon && f && !f->weapon && !weapon->owner) f->PickupWeapon(weapon, false);
+  if (weapon && f && !f->weapon && !weapon->owner && !weapon->discarded) f->PickupWeapon(weapon, false);
 }

@@ -211,6 +211,7 @@ void Weapon::RecoilForce() {
 }
 
 void Weapon::DropAndDestroy() {
+  discarded = true;
   if (owner) {
     // Only if this is the weapon it holds: an owner that holds another one keeps that.
     auto* fighting = owner->GetComponent<CharacterFighting>();

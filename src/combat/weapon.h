@@ -89,6 +89,8 @@ class Weapon : public engine::Component {
   std::shared_ptr<const engine::Template> grenadeTemplate;
   engine::Ref<CharacterInformation> owner;  // the holder, none while loose
   int currentAmmo = 0;
+  // Emptied and thrown away: it lies there until it is removed, and nobody may take it up again.
+  bool discarded = false;
   engine::Ref<engine::ParticleSystem> muzzleFlash;
   int multipleShotCount = 3;
   int burstShotCount = 3;

@@ -130,7 +130,7 @@ Weapon* AIController::GetTargetWeapon() const {
   Weapon* best = nullptr;
   float bestDistance = kFarthestWeapon;
   for (Weapon* w : Weapon::InScene()) {
-    if (w->owner) continue;
+    if (w->owner || w->discarded) continue;  // an emptied one lies there only until it is removed
     const engine::Vec3 p = w->transform().position();
     if (!(p.y > kLowestWeapon)) continue;
     const float d = engine::Distance(p, self);

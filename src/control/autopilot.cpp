@@ -65,7 +65,7 @@ Weapon* Autopilot::NearestLooseWeapon(Vec3 from) const {
   Weapon* best = nullptr;
   float bestDistance = 1e30f;
   for (Weapon* w : Weapon::InScene()) {
-    if (w->owner) continue;
+    if (w->owner || w->discarded) continue;  // an emptied one lies there only until it is removed
     bool skip = false;
     for (const auto& g : givenUp_) skip |= g.get() == w;
     if (skip) continue;

@@ -57,8 +57,14 @@ TEST(WeaponShoot, TheLastRoundIsFiredThenTheHolderThrowsTheWeaponAwayAndItGoesAS
   EXPECT_FALSE(w.me.fighting->weapon);
   EXPECT_FALSE(w.me.fighting->hasWeapon);
   EXPECT_FALSE(gun->owner);
-  w.Run(54);  // 0.9 s
+  // Nobody takes up an emptied weapon in the second it still lies there: it falls onto a bystander.
+  fighting_test::Fighter other = fighting_test::AddFighter(w.world, {0, 0, -3}, 10);
+  w.Run(30);
+  gun->body->SetPosition(other.info->HeadPosition() + engine::Vec3{0, 0.3f, 0});
+  gun->body->SetVelocity({0, -3, 0});
+  w.Run(24);  // 0.9 s in all
   EXPECT_TRUE(ref) << "it lies a little before it goes";
+  EXPECT_FALSE(other.fighting->weapon) << "a thrown-away weapon is not picked up";
   w.Run(8);
   EXPECT_FALSE(ref);
 }
