@@ -318,6 +318,8 @@ void Game::TouchToStartGame() {
 }
 
 void Game::PauseGame() {
+  // A second pause over the first keeps what the first saw.
+  if (!paused_) overlayBeforePause_ = playerController && playerController->gameObject()->activeSelf();
   paused_ = true;
   engine::Time::Current().timeScale = 0;
   if (ingameUI) ingameUI->ShowPausePanel();
@@ -330,11 +332,18 @@ void Game::PauseGame() {
 }
 
 void Game::ResumeGame() {
+  const bool wasPaused = paused_;
   paused_ = false;
   engine::Time::Current().timeScale = 1;
   if (ingameUI) ingameUI->HidePausePanel();
   if (joystickObject) joystickObject->SetActive(true);
-  if (playerController) playerController->ShowController();
+  if (!playerController) return;
+  // The match goes on as it was: the controls only in play (not in a countdown, a wave change or
+  // under the result), the overlay only where it was shown.
+  if (!wasPaused || (allowSpawn && !roundOver_))
+    playerController->ShowController();
+  else if (overlayBeforePause_)
+    playerController->gameObject()->SetActive(true);
 }
 
 void Game::NextLevel() {

@@ -163,4 +163,5 @@ class Game : public engine::Component {
 
   bool roundOver_ = false;  // EndGame ran in this match: later deaths change nothing
   bool paused_ = false;     // between PauseGame and ResumeGame
+  bool overlayBeforePause_ = false;  // the controls were shown when the pause came
 };

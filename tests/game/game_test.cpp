@@ -231,7 +231,7 @@ TEST_F(GameTest, PausingTwiceShowsThePanelAndAsksForTheAdEachTime) {
   EXPECT_FALSE(hud->pausePanel->activeSelf());
   EXPECT_TRUE(game->joystickObject->activeSelf());
   EXPECT_TRUE(game->playerController->gameObject()->activeSelf());
-  EXPECT_TRUE(game->playerController->canControl);
+  EXPECT_FALSE(game->playerController->canControl) << "paused in the countdown: no control before the release";
 }
 
 TEST_F(GameTest, TouchToStartCountsDownAndReleasesTheStickmenAfterTwoAndThreeQuarterSeconds) {

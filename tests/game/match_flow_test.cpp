@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,6 +221,43 @@ TEST_F(MatchFlowTest, LeavingFromThePauseDuringTheSlowMotionBringsBackTheNormalC
     Frames(90);
     EXPECT_EQ(engine.time().timeScale, 1);
     EXPECT_EQ(engine.time().fixedDeltaTime, kStep);
+  }
+}
+
+// A pause and resume give back the controls as they were: none before the release, none under the
+// result of a won level, and the controls of play in play.
+TEST_F(MatchFlowTest, AResumeGivesTheControlsBackOnlyInPlay) {
+  struct Case {
+    const char* what;
+    Mode mode;
+    int adventure;
+    std::function<void()> toState;
+    bool control, overlay;
+  };
+  const std::vector<Case> cases = {
+      {"in play", Mode::ENDLESS, -1, [&] { Release(); }, true, true},
+      {"in the countdown", Mode::ENDLESS, -1, [&] {
+         game->TouchToStartGame();
+         Frames(30);
+       },
+       false, true},
+      {"under a won level's result", Mode::ADVENTURE, 0, [&] {
+         Release();
+         Frames(40);
+         KillOpponents();
+         Frames(10);
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.mode, c.adventure, c.adventure < 0 ? -1 : 0);
+    c.toState();
+    game->PauseGame();
+    Frames(2);
+    game->ResumeGame();
+    EXPECT_EQ(game->playerController->canControl, c.control);
+    EXPECT_EQ(game->playerController->gameObject()->activeSelf(), c.overlay);
   }
 }
 
