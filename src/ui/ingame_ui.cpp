@@ -70,7 +70,7 @@ void IngameUI::ShowPowerUpCount() {
   for (int i = 0; i < 3; ++i) {
     engine::UILabel* lb = lbPowerUpCount[i].get();
     if (!lb) continue;
-    if (stock[i] == 0) {
+    if (stock[i] <= 0) {  // a broken stored stock below 0 is none as well
       // The button is the label's parent; once hidden here it stays hidden for the match.
       if (engine::Transform* p = lb->transform().parent()) p->gameObject()->SetActive(false);
     } else {

@@ -124,6 +124,10 @@ TEST_F(GameTest, PowerUpButtonsWithNoStockHideAndTheRestCloseUp) {
   EXPECT_TRUE(button(1)->activeSelf());
   EXPECT_FALSE(button(2)->activeSelf());
   EXPECT_EQ(hud->lbPowerUpCount[1]->text, "2");
+
+  stock(3, -4, 0);  // a broken stored stock is none, not a button that offers "-4" and does nothing
+  hud->ShowPowerUpCount();
+  EXPECT_FALSE(button(1)->activeSelf());
 }
 
 TEST_F(GameTest, CoinBadgeFollowsTheStoreAndHidesDuringAMatch) {
