@@ -30,7 +30,7 @@ struct SlotStats {
   stickman_probe::UprightCounter counter;
   double aliveSeconds = 0;
   int strikes = 0;
-  float lastSincePunch = 1e9f;
+  float lastSincePunch = -1;  // not read yet
   bool released = false;  // seen unfrozen once
   bool firstPlayOver = false;  // frozen again after the first release: the first wave is over
   float releaseZ = 0, lastZ = 0;
@@ -82,7 +82,7 @@ class MatchStarter : public engine::Component {
       st.counter.Sample(*info, !afterBlast);
       // A strike resets the time since the last one.
       if (auto* f = info->GetComponent<CharacterFighting>()) {
-        if (f->sincePunch < st.lastSincePunch) ++st.strikes;
+        if (st.lastSincePunch >= 0 && f->sincePunch < st.lastSincePunch) ++st.strikes;
         st.lastSincePunch = f->sincePunch;
       }
       if (engine::Rigidbody* body = info->mainRig.get()) {

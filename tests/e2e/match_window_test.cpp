@@ -75,18 +75,22 @@ TEST(MatchWindow, HoldingDRunsRightAndJStrikes) {
 
   Child game;
   game.pid = Spawn({"/bin/sh", "-c",
-                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 540 --report --prefs " +
+                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 600 --report --prefs " +
                         (dir / "prefs.db").string() + " >" + out},
                    {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
   ASSERT_GT(game.pid, 0);
   std::string id = FindWindow(xd, "stickbrawl");
   ASSERT_FALSE(id.empty()) << ReadFile(log);
-  // The countdown releases the stickmen 2.75 s after the match starts; then D for a second and a
-  // half, then J three times.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  // Past the 2.75 s countdown, D is held for three seconds, then J is pressed three times. The press
+  // of D is sent again every 0.3 s: a repeat changes nothing for a key that is down, and it heals a
+  // key state the window system may reset while the window is still settling.
   const std::string x = xd.Prefix();
-  Capture(x + "xdotool windowfocus --sync " + id + " keydown d");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Capture(x + "xdotool windowfocus --sync " + id);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  for (int i = 0; i < 10; ++i) {
+    Capture(x + "xdotool keydown d");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   Capture(x + "xdotool keyup d");
   for (int i = 0; i < 3; ++i) {
     Capture(x + "xdotool keydown j");
