@@ -1,5 +1,6 @@
 #include "app/match_start.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "control/autopilot.h"
 #include "engine/app/engine.h"
 #include "game/game.h"
+#include "ui/ingame_ui.h"
 
 namespace app {
 
@@ -33,7 +35,8 @@ struct SlotStats {
   float lastSincePunch = -1;  // not read yet
   bool released = false;  // seen unfrozen once
   bool firstPlayOver = false;  // frozen again after the first release: the first wave is over
-  float releaseZ = 0, lastZ = 0;
+  float releaseZ = 0;
+  float farthestRight = 0;  // screen right is world -z
 };
 
 std::array<SlotStats, 4>& Stats() {
@@ -91,7 +94,7 @@ class MatchStarter : public engine::Component {
           st.released = true;
           st.releaseZ = z;
         }
-        if (st.released && !st.firstPlayOver) st.lastZ = z;
+        if (st.released && !st.firstPlayOver) st.farthestRight = std::max(st.farthestRight, st.releaseZ - z);
       }
     }
   }
@@ -125,6 +128,8 @@ void FillMatchReport(RunReport& report) {
   report.mode = game->playingMode == Game::GameplayMode::ENDLESS ? "endless" : "adventure";
   report.result = game->resultKey.empty() ? "none" : game->resultKey;
   if (CharacterInformation* human = game->players[0].get()) report.waves = human->waves;
+  // What the result panel paid for the round.
+  if (game->ingameUI && game->postGameShown) report.coins = game->ingameUI->currentCoinEarned;
   report.players.clear();
   for (size_t i = 0; i < game->players.size(); ++i) {
     CharacterInformation* info = game->players[i].get();
@@ -138,7 +143,7 @@ void FillMatchReport(RunReport& report) {
     p.damage = info->damageDealt;
     if (i < Stats().size()) {
       p.strikes = Stats()[i].strikes;
-      p.movedRight = Stats()[i].releaseZ - Stats()[i].lastZ;
+      p.movedRight = Stats()[i].farthestRight;
     }
     if (i < Stats().size()) {
       p.aliveSeconds = Stats()[i].aliveSeconds;

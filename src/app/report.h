@@ -17,7 +17,7 @@ struct PlayerReport {
   int shots = 0;
   double damage = 0;
   int strikes = 0;         // punches and knee strikes begun
-  double movedRight = 0;   // towards screen right (world -z) from its first release to the end
+  double movedRight = 0;   // the farthest it got towards screen right (world -z) in its first wave
   double aliveSeconds = 0;
   double upright = 0;
   double maxBodySpeed = 0;
