@@ -11,8 +11,8 @@
 //   match_step_bench                      Google Benchmark timings
 //   match_step_bench --count [--frames=N]
 //       N frames, each followed by one raw step, without the timing loop, for
-//       valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*OursStep*' \
-//                 --toggle-collect='*RawStep*'
+//       valgrind --tool=callgrind --collect-atstart=no
+//                --toggle-collect='*OursStep*' --toggle-collect='*RawStep*'  (one line)
 //       and callgrind_annotate --inclusive=yes: the inclusive counts of OursStep and RawStep give the
 //       ratio by instructions.
 #include <benchmark/benchmark.h>
