@@ -139,7 +139,9 @@ TEST(BodyLife, KillBoundNamesGiveTheBurstAngle) {
   for (const Case& c : cases) {
     float got = 12345;
     EXPECT_EQ(CharacterPart::FalloutAngle(c.name, got), c.burst) << c.name;
-    if (c.burst) EXPECT_EQ(got, c.degrees) << c.name;
+    if (c.burst) {
+      EXPECT_EQ(got, c.degrees) << c.name;
+    }
   }
 }
 

@@ -242,7 +242,9 @@ TEST_F(ParticlesTest, PlaysMoveAimAndStartTheirEffects) {
     c.play();
     engine::ParticleSystem* ps = c.effect->get();
     EXPECT_NEAR(Distance(ps->transform().position(), at), 0, 1e-5);
-    if (c.forward.SqrLength() > 0) EXPECT_NEAR(Distance(ps->transform().forward(), c.forward), 0, 1e-4);
+    if (c.forward.SqrLength() > 0) {
+      EXPECT_NEAR(Distance(ps->transform().forward(), c.forward), 0, 1e-4);
+    }
     EXPECT_TRUE(ps->isEmitting());
     for (engine::ParticleSystem* child : ps->gameObject()->GetComponentsInChildren<engine::ParticleSystem>())
       EXPECT_TRUE(child->isEmitting()) << child->gameObject()->name;

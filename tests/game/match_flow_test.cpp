@@ -363,7 +363,9 @@ TEST_F(MatchFlowTest, NoOfferOutlivesItsMatch) {
     SCOPED_TRACE(c.what);
     Play(Mode::ENDLESS);
     KillHuman();
-    if (c.openFirst) ASSERT_GE(FramesUntil([&] { return OfferOpen(); }, 60), 0);
+    if (c.openFirst) {
+      ASSERT_GE(FramesUntil([&] { return OfferOpen(); }, 60), 0);
+    }
     if (c.toMenu)
       game->ingameUI->ToMenu();
     else
