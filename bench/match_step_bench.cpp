@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,8 @@ BENCHMARK(BM_MatchStep_Ours)->Iterations(kEpisode * 3)->Unit(benchmark::kMicrose
 BENCHMARK(BM_MatchStep_RawBullet)->Iterations(kEpisode * 3)->Unit(benchmark::kMicrosecond);
 
 int Count(int frames) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, raw{};
   std::unique_ptr<Match> match;
   for (int i = 0; i < frames; ++i) {
     if (i % kEpisode == 0) {
@@ -154,10 +157,17 @@ int Count(int frames) {
     }
     match->Arm();
     match->TopUp();
+    auto t0 = Clock::now();
     match->OursStep();
+    auto t1 = Clock::now();
     match->RawStep();
+    auto t2 = Clock::now();
+    ours += t1 - t0;
+    raw += t2 - t1;
   }
+  auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / frames; };
   std::printf("%d frames, each with one raw step; %zu bullets flying at the end\n", frames, match->flying.size());
+  std::printf("mean per step: ours %.1f us, raw Bullet %.1f us, ratio %.3f\n", us(ours), us(raw), us(ours) / us(raw));
   return 0;
 }
 

@@ -83,8 +83,21 @@ void WorldImpl::Add(BodyRecord& r) {
   world.addRigidBody(r.body.get(), GroupOf(r), MaskOf(r));
   r.inWorld = true;
   if (r.rigidbody) {
-    dynamics.push_back(&r);
-    orderDirty = true;
+    // A body at the top of the hierarchy with no body under it (a bullet, a crate) goes straight to the
+    // end of the top group, where a sort would put it: shots come and go many times a second.
+    const Transform* t = r.transform;
+    bool top = !orderDirty && t->parent() == nullptr;
+    for (size_t i = 0; top && i < dynamics.size(); ++i) top = dynamics[i]->parent != t;
+    if (top) {
+      r.depth = 0;
+      r.parent = nullptr;
+      r.parentRecord = nullptr;
+      auto at = std::find_if(dynamics.begin(), dynamics.end(), [](const BodyRecord* d) { return d->depth != 0; });
+      dynamics.insert(at, &r);
+    } else {
+      dynamics.push_back(&r);
+      orderDirty = true;
+    }
   } else {
     statics.push_back(&r);
   }
@@ -96,9 +109,9 @@ void WorldImpl::Remove(BodyRecord& r) {
   r.inWorld = false;
   auto& list = r.rigidbody ? dynamics : statics;
   list.erase(std::remove(list.begin(), list.end(), &r), list.end());
+  // The rest keep their order; only links to the body that left go.
   for (BodyRecord* d : dynamics)
     if (d->parentRecord == &r) d->parentRecord = nullptr;
-  orderDirty = true;
 }
 
 void WorldImpl::RefreshFilter(BodyRecord& r) {
