@@ -157,13 +157,24 @@ int Count(int frames) {
     }
     match->Arm();
     match->TopUp();
-    auto t0 = Clock::now();
-    match->OursStep();
-    auto t1 = Clock::now();
-    match->RawStep();
-    auto t2 = Clock::now();
-    ours += t1 - t0;
-    raw += t2 - t1;
+    // Each goes first every other frame, so neither always finds the caches warmed by the other.
+    if (i % 2 == 0) {
+      auto t0 = Clock::now();
+      match->OursStep();
+      auto t1 = Clock::now();
+      match->RawStep();
+      auto t2 = Clock::now();
+      ours += t1 - t0;
+      raw += t2 - t1;
+    } else {
+      auto t0 = Clock::now();
+      match->RawStep();
+      auto t1 = Clock::now();
+      match->OursStep();
+      auto t2 = Clock::now();
+      raw += t1 - t0;
+      ours += t2 - t1;
+    }
   }
   auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / frames; };
   std::printf("%d frames, each with one raw step; %zu bullets flying at the end\n", frames, match->flying.size());
