@@ -8,7 +8,8 @@
 // called directly between two frames: the same bodies, shapes, joints and contacts, with none of our
 // code around it.
 //
-//   match_step_bench                      Google Benchmark timings
+//   match_step_bench                      Google Benchmark: the time of ours, with the raw step and
+//                                         the ratio as counters
 //   match_step_bench --count [--frames=N]
 //       N frames, each followed by one raw step, without the timing loop, for
 //       valgrind --tool=callgrind --collect-atstart=no
@@ -108,47 +109,51 @@ struct Match {
   [[gnu::noinline]] void RawStep() { engine->physics().impl().world.stepSimulation(kDt, 1, kDt); }
 };
 
-void BM_MatchStep_Ours(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+// One frame of the match and one raw step of its world, each going first every other frame so that
+// neither always finds the caches warmed by the other; their times in seconds.
+void TimedPair(Match& match, bool oursFirst, double& ours, double& raw) {
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  auto t0 = Clock::now();
+  if (oursFirst) match.OursStep(); else match.RawStep();
+  auto t1 = Clock::now();
+  if (oursFirst) match.RawStep(); else match.OursStep();
+  auto t2 = Clock::now();
+  ours = seconds(oursFirst ? t1 - t0 : t2 - t1);
+  raw = seconds(oursFirst ? t2 - t1 : t1 - t0);
+}
+
+// Both steps in the same run, on the same world: the reported time is ours, the counters give the raw
+// step and the ratio. (Two separate benchmarks would time two different matches: without the raw
+// steps in between, the stickmen fight on and the world costs more.)
+void BM_MatchStep(benchmark::State& state) {
   std::unique_ptr<Match> match;
   int n = 0;
+  double oursSum = 0, rawSum = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    if (n++ % kEpisode == 0) {
+    if (n % kEpisode == 0) {
       match.reset();
       match = std::make_unique<Match>();
     }
     match->Arm();
     match->TopUp();
-    state.ResumeTiming();
-    match->OursStep();
+    double ours = 0, raw = 0;
+    TimedPair(*match, n++ % 2 == 0, ours, raw);
+    oursSum += ours;
+    rawSum += raw;
+    state.SetIterationTime(ours);
+  }
+  if (n > 0) {
+    state.counters["raw_us"] = rawSum / n * 1e6;
+    state.counters["ratio"] = rawSum > 0 ? oursSum / rawSum : 0;
   }
 }
 
-// The raw step runs between frames of a match that goes on as above, so both see the same kind of
-// world; the frames themselves are not timed here.
-void BM_MatchStep_RawBullet(benchmark::State& state) {
-  std::unique_ptr<Match> match;
-  int n = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (n++ % kEpisode == 0) {
-      match.reset();
-      match = std::make_unique<Match>();
-    }
-    match->Arm();
-    match->TopUp();
-    match->OursStep();
-    state.ResumeTiming();
-    match->RawStep();
-  }
-}
-
-BENCHMARK(BM_MatchStep_Ours)->Iterations(kEpisode * 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatchStep_RawBullet)->Iterations(kEpisode * 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchStep)->UseManualTime()->Iterations(kEpisode * 3)->Unit(benchmark::kMicrosecond);
 
 int Count(int frames) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration ours{}, raw{};
+  double ours = 0, raw = 0;
   std::unique_ptr<Match> match;
   for (int i = 0; i < frames; ++i) {
     if (i % kEpisode == 0) {
@@ -157,28 +162,14 @@ int Count(int frames) {
     }
     match->Arm();
     match->TopUp();
-    // Each goes first every other frame, so neither always finds the caches warmed by the other.
-    if (i % 2 == 0) {
-      auto t0 = Clock::now();
-      match->OursStep();
-      auto t1 = Clock::now();
-      match->RawStep();
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      raw += t2 - t1;
-    } else {
-      auto t0 = Clock::now();
-      match->RawStep();
-      auto t1 = Clock::now();
-      match->OursStep();
-      auto t2 = Clock::now();
-      raw += t1 - t0;
-      ours += t2 - t1;
-    }
+    double o = 0, r = 0;
+    TimedPair(*match, i % 2 == 0, o, r);
+    ours += o;
+    raw += r;
   }
-  auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / frames; };
   std::printf("%d frames, each with one raw step; %zu bullets flying at the end\n", frames, match->flying.size());
-  std::printf("mean per step: ours %.1f us, raw Bullet %.1f us, ratio %.3f\n", us(ours), us(raw), us(ours) / us(raw));
+  std::printf("mean per step: ours %.1f us, raw Bullet %.1f us, ratio %.3f\n", ours / frames * 1e6, raw / frames * 1e6,
+              raw > 0 ? ours / raw : 0);
   return 0;
 }
 
