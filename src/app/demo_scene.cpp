@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/ui/add_widget.h"
 #include "engine/app/engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
@@ -188,16 +189,6 @@ Ref<ParticleSystem> MakeSparks(Scene& s) {
   return Ref<ParticleSystem>(ps);
 }
 
-template <class T>
-T* UIChild(Scene& s, const char* name, GameObject* parent, float w, float h, Vec2 pos) {
-  GameObject* o = s.CreateObject(name, &parent->transform());
-  T* t = o->AddComponent<T>();
-  t->width = w;
-  t->height = h;
-  o->transform().SetLocalPosition({pos.x, pos.y, 0});
-  return t;
-}
-
 void BuildDemo(Scene& s) {
   GameObject* camObj = s.CreateObject("camera");
   camObj->tag = "MainCamera";
@@ -225,31 +216,31 @@ void BuildDemo(Scene& s) {
   ui->AddComponent<UICamera>();
   director->uiSound = Ref<AudioSource>(ui->AddComponent<AudioSource>());
 
-  auto* title = UIChild<UILabel>(s, "title", ui, 1600, 90, {0, -30});
+  auto* title = AddWidget<UILabel>(s, "title", ui, 1600, 90, {0, -30});
   title->SetAnchor({0.5f, 1});
   title->pivot = {0.5f, 1};
   title->fontSize = 72;
   title->text = "[FFD24A]stick[-][FF5A4A]brawl[-] engine demo";
-  auto* sub = UIChild<UILabel>(s, "subtitle", ui, 1600, 60, {0, -125});
+  auto* sub = AddWidget<UILabel>(s, "subtitle", ui, 1600, 60, {0, -125});
   sub->SetAnchor({0.5f, 1});
   sub->pivot = {0.5f, 1};
   sub->fontSize = 40;
   sub->text = "[A0E0FF]lines[-], [A0FFA0]sprites[-], [FFC080]particles[-], [FFFFFF80]文字[-] and sound";
 
-  auto* button = UIChild<UISprite>(s, "button", ui, 360, 110, {-40, 40});
+  auto* button = AddWidget<UISprite>(s, "button", ui, 360, 110, {-40, 40});
   button->SetAnchor({1, 0});
   button->pivot = {1, 0};
   button->spriteName = "button";
   button->color = Color::FromBytes(250, 158, 56);
   auto* ub = button->gameObject()->AddComponent<UIButton>();
   ub->hoverColor = Color(1.08f, 1.08f, 1.08f);
-  auto* buttonLabel = UIChild<UILabel>(s, "label", button->gameObject(), 340, 100, {0, 6});
+  auto* buttonLabel = AddWidget<UILabel>(s, "label", button->gameObject(), 340, 100, {0, 6});
   buttonLabel->fontSize = 44;
   buttonLabel->color = Color::FromBytes(60, 30, 10);
   buttonLabel->text = "Show panel";
   director->buttonLabel = Ref<UILabel>(buttonLabel);
 
-  auto* panel = UIChild<UISprite>(s, "panel", ui, 900, 500, {0, -1100});
+  auto* panel = AddWidget<UISprite>(s, "panel", ui, 900, 500, {0, -1100});
   panel->spriteName = "panel";
   panel->color = Color(kPanelColor[0], kPanelColor[1], kPanelColor[2]);
   auto* tween = panel->gameObject()->AddComponent<TweenPosition>();
@@ -259,13 +250,13 @@ void BuildDemo(Scene& s) {
   tween->method = UITweener::Method::EaseOut;
   tween->SetEnabled(false);
   director->panelTween = Ref<TweenPosition>(tween);
-  auto* text = UIChild<UILabel>(s, "text", panel->gameObject(), 820, 250, {0, 70});
+  auto* text = AddWidget<UILabel>(s, "text", panel->gameObject(), 820, 250, {0, 70});
   text->fontSize = 44;
   text->lineSpacing = 6;
   text->text = "A [FFD700]panel[-] that slides in.\n[C0D8FF]Click again to send it away.[-]\n你好，世界！";
   const char* icons[] = {"coin", "star", "heart", "shield", "snowflake", "heal", "crown", "skull"};
   for (int i = 0; i < 8; ++i) {
-    auto* icon = UIChild<UISprite>(s, icons[i], panel->gameObject(), 64, 64, {-280.0f + 80 * i, -150});
+    auto* icon = AddWidget<UISprite>(s, icons[i], panel->gameObject(), 64, 64, {-280.0f + 80 * i, -150});
     icon->spriteName = icons[i];
     if (std::string(icons[i]) == "heart") icon->color = Color::FromBytes(255, 90, 100);
   }

@@ -55,7 +55,7 @@ std::string CheckAdventureLevel(int adventure, int level) {
 }
 }  // namespace
 
-void RegisterComponentTypes() {
+void RegisterComponentLoaders() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -70,6 +70,13 @@ void RegisterComponentTypes() {
   RegisterAIComponents();
   RegisterProgressComponents();
   RegisterLanguageComponents();
+}
+
+void RegisterComponentTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterComponentLoaders();
   RegisterScenes();
   RegisterDemoScene();
 }

@@ -16,6 +16,8 @@ constexpr int kExitNoWindow = 3;  // no display to open a window on
 int Run(const Options& options, std::ostream& out, std::ostream& err);
 
 // Registers every component type that templates may name. Safe to call more than once.
+void RegisterComponentLoaders();
+// The loaders and the program's scenes.
 void RegisterComponentTypes();
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "control/controller.h"
 #include "control/desktop_controls.h"
 #include "control/game_joystick.h"
+#include "engine/ui/add_widget.h"
 #include "engine/core/ref.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -22,18 +23,6 @@ constexpr float kAttackSize = 230;
 constexpr Vec2 kAttackFromCorner{-80, 80};
 const Color kAttackColor = Color::FromBytes(230, 80, 60, 215);
 
-template <class T>
-T* Add(Scene& s, const char* name, GameObject* parent, float w, float h, Vec2 pos, Vec2 anchor = {0.5f, 0.5f}) {
-  GameObject* o = s.CreateObject(name, &parent->transform());
-  T* t = o->AddComponent<T>();
-  t->width = w;
-  t->height = h;
-  t->SetAnchor(anchor);
-  t->pivot = anchor;
-  o->transform().SetLocalPosition({pos.x, pos.y, 0});
-  return t;
-}
-
 }  // namespace
 
 Controller* BuildControllerOverlay(Scene& s, GameObject* parent, Game* game) {
@@ -44,14 +33,14 @@ Controller* BuildControllerOverlay(Scene& s, GameObject* parent, Game* game) {
 
   // The touch area: the left part of the screen below the names and health bars. Ring and knob are
   // anchored at its pivot, so a point it converts is their local position as it stands.
-  auto* area = Add<Widget>(s, "Joystick", overlay, 0, 0, {});
+  auto* area = AddWidget<Widget>(s, "Joystick", overlay, 0, 0, {});
   area->anchorMin = {0, 0};
   area->anchorMax = {0.45f, 0.85f};
   area->pivot = {0.5f, 0.5f};
   area->boxCollider = true;
-  auto* ring = Add<UISprite>(s, "JoyBase", area->gameObject(), kRingSize, kRingSize, {});
+  auto* ring = AddWidget<UISprite>(s, "JoyBase", area->gameObject(), kRingSize, kRingSize, {});
   ring->spriteName = "joystick_base";
-  auto* knob = Add<UISprite>(s, "JoyButton", area->gameObject(), kKnobSize, kKnobSize, {});
+  auto* knob = AddWidget<UISprite>(s, "JoyButton", area->gameObject(), kKnobSize, kKnobSize, {});
   knob->spriteName = "joystick_knob";
   auto* stick = area->gameObject()->AddComponent<GameJoystick>();
   stick->joyBackground = area;
@@ -61,7 +50,7 @@ Controller* BuildControllerOverlay(Scene& s, GameObject* parent, Game* game) {
   controller->moveJoystick = stick;
 
   // The attack button, lower right: held, it attacks every physics step; a click adds one attack.
-  auto* attack = Add<UISprite>(s, "Attack", overlay, kAttackSize, kAttackSize, kAttackFromCorner, {1, 0});
+  auto* attack = AddWidget<UISprite>(s, "Attack", overlay, kAttackSize, kAttackSize, kAttackFromCorner, {1, 0});
   attack->spriteName = "circle";
   attack->color = kAttackColor;
   auto* button = attack->gameObject()->AddComponent<UIButton>();
@@ -70,9 +59,9 @@ Controller* BuildControllerOverlay(Scene& s, GameObject* parent, Game* game) {
   button->onPress.Subscribe([c] { if (c) c->OnHoldButtonAttack(); });
   button->onRelease.Subscribe([c] { if (c) c->OnReleaseButtonAttack(); });
   button->onClick.Subscribe([c] { if (c) c->SimpleCallAttack(); });
-  auto* punch = Add<UISprite>(s, "punchIcon", attack->gameObject(), kAttackSize * 0.5f, kAttackSize * 0.5f, {});
+  auto* punch = AddWidget<UISprite>(s, "punchIcon", attack->gameObject(), kAttackSize * 0.5f, kAttackSize * 0.5f, {});
   punch->spriteName = "star";
-  auto* shoot = Add<UISprite>(s, "shootIcon", attack->gameObject(), kAttackSize * 0.55f, kAttackSize * 0.28f, {});
+  auto* shoot = AddWidget<UISprite>(s, "shootIcon", attack->gameObject(), kAttackSize * 0.55f, kAttackSize * 0.28f, {});
   shoot->spriteName = "bullet";
   controller->punchIcon = punch->gameObject();
   controller->shootIcon = shoot->gameObject();

@@ -5,6 +5,7 @@
 #include "character/show_damage.h"
 #include "control/controller.h"
 #include "control/controller_overlay.h"
+#include "engine/ui/add_widget.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -41,27 +42,15 @@ const Color kButtonText = Color::FromBytes(60, 30, 10);
 
 // --- widget helpers ---
 
-template <class T>
-T* Add(Scene& s, const char* name, GameObject* parent, float w, float h, Vec2 pos, Vec2 anchor = {0.5f, 0.5f}) {
-  GameObject* o = s.CreateObject(name, &parent->transform());
-  T* t = o->AddComponent<T>();
-  t->width = w;
-  t->height = h;
-  t->SetAnchor(anchor);
-  t->pivot = anchor;
-  o->transform().SetLocalPosition({pos.x, pos.y, 0});
-  return t;
-}
-
 GameObject* Panel(Scene& s, const char* name, GameObject* parent) {
-  Widget* w = Add<Widget>(s, name, parent, 0, 0, {});
+  Widget* w = AddWidget<Widget>(s, name, parent, 0, 0, {});
   w->StretchToParent();
   return w->gameObject();
 }
 
 UILabel* Label(Scene& s, const char* name, GameObject* parent, const std::string& text, int size, Vec2 pos,
                Vec2 anchor = {0.5f, 0.5f}, float w = 600, float h = 80) {
-  auto* l = Add<UILabel>(s, name, parent, w, h, pos, anchor);
+  auto* l = AddWidget<UILabel>(s, name, parent, w, h, pos, anchor);
   l->text = text;
   l->fontSize = size;
   return l;
@@ -71,7 +60,7 @@ UILabel* Label(Scene& s, const char* name, GameObject* parent, const std::string
 template <class Fn>
 GameObject* Button(Scene& s, const char* name, GameObject* parent, const std::string& caption, Vec2 pos, Fn onClick,
                    Vec2 anchor = {0.5f, 0.5f}, float w = 420, float h = 120) {
-  auto* sprite = Add<UISprite>(s, name, parent, w, h, pos, anchor);
+  auto* sprite = AddWidget<UISprite>(s, name, parent, w, h, pos, anchor);
   sprite->spriteName = "button";
   sprite->color = kButtonColor;
   auto* b = sprite->gameObject()->AddComponent<UIButton>();
@@ -88,12 +77,12 @@ GameObject* Button(Scene& s, const char* name, GameObject* parent, const std::st
 template <class Fn>
 GameObject* IconButton(Scene& s, const char* name, GameObject* parent, const char* icon, Vec2 pos, Vec2 anchor,
                        Fn onClick, float size = 110) {
-  auto* back = Add<UISprite>(s, name, parent, size, size, pos, anchor);
+  auto* back = AddWidget<UISprite>(s, name, parent, size, size, pos, anchor);
   back->spriteName = "button";
   back->color = Color::FromBytes(60, 70, 90, 220);
   auto* b = back->gameObject()->AddComponent<UIButton>();
   b->hoverColor = Color(1.1f, 1.1f, 1.1f);
-  auto* pic = Add<UISprite>(s, "icon", back->gameObject(), size * 0.6f, size * 0.6f, {});
+  auto* pic = AddWidget<UISprite>(s, "icon", back->gameObject(), size * 0.6f, size * 0.6f, {});
   pic->spriteName = icon;
   b->onClick.Subscribe(onClick);
   return back->gameObject();
@@ -169,7 +158,7 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
   game->buttonAdventure = SlideIn(adventure, {-1400, -100, 0}, 0.08f);
 
   GameObject* confirm = Panel(s, "ConfirmExit", panel);
-  auto* box = Add<UISprite>(s, "box", confirm, 800, 400, {});
+  auto* box = AddWidget<UISprite>(s, "box", confirm, 800, 400, {});
   box->spriteName = "panel";
   box->color = kPanelColor;
   Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
@@ -199,7 +188,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   // Before the fight: how to play, and the start.
   hud->panelPregame = Panel(s, "Pregame", root);
   hud->panelHowToPlay = Panel(s, "HowToPlay", hud->panelPregame.get());
-  auto* card = Add<UISprite>(s, "card", hud->panelHowToPlay.get(), 1100, 440, {0, 230});
+  auto* card = AddWidget<UISprite>(s, "card", hud->panelHowToPlay.get(), 1100, 440, {0, 230});
   card->spriteName = "panel";
   card->color = kPanelColor;
   // The words come from the language pack.
@@ -225,10 +214,10 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
     auto* name = Label(s, "name", hud->panelInplay.get(), "", 36, {x, -20}, {0.5f, 1}, 420, 50);
     name->gameObject()->name = slot + "Name";
     hud->lbName[i] = name;
-    auto* back = Add<UISprite>(s, "barBack", hud->panelInplay.get(), 400, 26, {x, -80}, {0.5f, 1});
+    auto* back = AddWidget<UISprite>(s, "barBack", hud->panelInplay.get(), 400, 26, {x, -80}, {0.5f, 1});
     back->spriteName = "white";
     back->color = Color(0, 0, 0, 0.45f);
-    auto* bar = Add<UISprite>(s, "bar", back->gameObject(), 392, 18, {});
+    auto* bar = AddWidget<UISprite>(s, "bar", back->gameObject(), 392, 18, {});
     bar->gameObject()->name = slot + "Health";
     bar->spriteName = "white";
     hud->sprHealthBar[i] = bar;
@@ -237,7 +226,8 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   IconButton(s, "Pause", hud->panelInplay.get(), "pause", {-30, -130}, {1, 1}, [g] {
     if (g) g->PauseGame();
   });
-  GameObject* powerUps = Add<Widget>(s, "PowerUps", hud->panelInplay.get(), 130, 400, {-40, -40}, {1, 0.5f})->gameObject();
+  GameObject* powerUps =
+      AddWidget<Widget>(s, "PowerUps", hud->panelInplay.get(), 130, 400, {-40, -40}, {1, 0.5f})->gameObject();
   auto* grid = powerUps->AddComponent<UIGrid>();
   grid->arrangement = UIGrid::Arrangement::Vertical;
   grid->cellHeight = 130;
@@ -256,7 +246,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
 
   // After the fight: the result, the human's counts, and the way on.
   hud->panelPostGame = Panel(s, "PostGame", root);
-  auto* rbox = Add<UISprite>(s, "box", hud->panelPostGame.get(), 1000, 760, {0, -20});
+  auto* rbox = AddWidget<UISprite>(s, "box", hud->panelPostGame.get(), 1000, 760, {0, -20});
   rbox->spriteName = "panel";
   rbox->color = kPanelColor;
   GameObject* r = rbox->gameObject();
@@ -304,14 +294,14 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
 
   // Pause.
   hud->pausePanel = Panel(s, "Pause", root);
-  auto* pbox = Add<UISprite>(s, "box", hud->pausePanel.get(), 900, 620, {});
+  auto* pbox = AddWidget<UISprite>(s, "box", hud->pausePanel.get(), 900, 620, {});
   pbox->spriteName = "panel";
   pbox->color = kPanelColor;
   Label(s, "title", pbox->gameObject(), "Paused", 72, {0, 220});
-  hud->sprSound = Add<UISprite>(s, "sound", pbox->gameObject(), 90, 90, {-200, 90});
+  hud->sprSound = AddWidget<UISprite>(s, "sound", pbox->gameObject(), 90, 90, {-200, 90});
   hud->sprSound->spriteName = "sound_on";
   hud->lbSound = Label(s, "soundState", pbox->gameObject(), "", 40, {-200, 10}, {0.5f, 0.5f}, 200, 60);
-  hud->sprMusic = Add<UISprite>(s, "music", pbox->gameObject(), 90, 90, {200, 90});
+  hud->sprMusic = AddWidget<UISprite>(s, "music", pbox->gameObject(), 90, 90, {200, 90});
   hud->sprMusic->spriteName = "music";
   hud->lbMusic = Label(s, "musicState", pbox->gameObject(), "", 40, {200, 10}, {0.5f, 0.5f}, 200, 60);
   Button(s, "Resume", pbox->gameObject(), "Resume", {-200, -180}, [g] {
@@ -341,16 +331,16 @@ void BuildReviveOffer(Scene& s, GameObject* ui) {
   pop->duration = 0.2f;
   pop->method = UITweener::Method::EaseOut;
   pop->SetEnabled(false);
-  auto* box = Add<UISprite>(s, "box", panel, 900, 560, {});
+  auto* box = AddWidget<UISprite>(s, "box", panel, 900, 560, {});
   box->spriteName = "panel";
   box->color = kPanelColor;
   GameObject* b = box->gameObject();
   Label(s, "question", b, "", 60, {0, 200}, {0.5f, 0.5f}, 800, 80);
   offer->lbTimeCount = Label(s, "count", b, "10", 120, {0, 70}, {0.5f, 0.5f}, 300, 150);
-  auto* barBack = Add<UISprite>(s, "barBack", b, 372, 30, {0, -40});
+  auto* barBack = AddWidget<UISprite>(s, "barBack", b, 372, 30, {0, -40});
   barBack->spriteName = "white";
   barBack->color = Color(0, 0, 0, 0.45f);
-  offer->sprBar = Add<UISprite>(s, "bar", barBack->gameObject(), 360, 20, {-180, 0}, {0, 0.5f});
+  offer->sprBar = AddWidget<UISprite>(s, "bar", barBack->gameObject(), 360, 20, {-180, 0}, {0, 0.5f});
   offer->sprBar->spriteName = "white";
   offer->sprBar->color = Color::FromBytes(250, 158, 56);
   // No video player on the desktop: watching revives at once.
@@ -369,10 +359,10 @@ void BuildCorner(Scene& s, GameObject* ui, Game* game) {
   // Coins, top right.
   GameObject* badge = s.CreateObject("Coins", &ui->transform());
   auto* coinUI = badge->AddComponent<ShopCoinUI>();
-  auto* back = Add<UISprite>(s, "back", badge, 300, 90, {-40, -40}, {1, 1});
+  auto* back = AddWidget<UISprite>(s, "back", badge, 300, 90, {-40, -40}, {1, 1});
   back->spriteName = "panel";
   back->color = Color(0, 0, 0, 0.4f);
-  auto* icon = Add<UISprite>(s, "coin", back->gameObject(), 64, 64, {-100, 0});
+  auto* icon = AddWidget<UISprite>(s, "coin", back->gameObject(), 64, 64, {-100, 0});
   icon->spriteName = "coin";
   coinUI->lbCoin = Label(s, "amount", back->gameObject(), "0", 44, {30, 0}, {0.5f, 0.5f}, 200, 70);
   coinUI->coinTopRight = back->gameObject();

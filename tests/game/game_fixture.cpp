@@ -1,5 +1,6 @@
 #include "game_fixture.h"
 
+#include "app/runner.h"
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "combat/character_fighting.h"
@@ -7,34 +8,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/input/input.h"
-#include "engine/render/render_components.h"
-#include "engine/physics/physics_components.h"
-#include "engine/ui/ui_components.h"
-#include "character/body_components.h"
-#include "character/feedback_components.h"
-#include "combat/hazard_components.h"
-#include "combat/weapon_components.h"
-#include "control/ai_components.h"
-#include "game/game_components.h"
 #include "game/gameplay_scene.h"
-#include "language/language_components.h"
-#include "progress/progress_components.h"
 
 void RegisterAllComponentTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  engine::RegisterPhysicsComponents();
-  engine::RegisterUIComponents();
-  engine::RegisterRenderComponents();
-  RegisterBodyComponents();
-  RegisterFeedbackComponents();
-  RegisterProgressComponents();
-  RegisterLanguageComponents();
-  RegisterGameComponents();
-  RegisterWeaponComponents();
-  RegisterHazardComponents();
-  RegisterAIComponents();
+  app::RegisterComponentLoaders();
   engine::TemplateBuilders::Register(
       "small stickman", [](engine::GameObject& root, const nlohmann::json&, engine::BuildContext& ctx) {
         auto* info = root.AddComponent<CharacterInformation>();
