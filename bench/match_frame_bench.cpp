@@ -15,11 +15,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "count_main.h"
 #include "app/match_start.h"
 #include "app/runner.h"
 #include "app/scenes.h"
@@ -135,17 +135,4 @@ int Count(int frames) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bool count = false;
-  int frames = 3600;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--count") == 0) count = true;
-    if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
-  }
-  if (count) return Count(frames);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return CountOrBenchmarkMain(argc, argv, 3600, Count); }

@@ -21,12 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "count_main.h"
 #include "app/match_start.h"
 #include "app/runner.h"
 #include "app/scenes.h"
@@ -175,17 +174,4 @@ int Count(int frames) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bool count = false;
-  int frames = 1200;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--count") == 0) count = true;
-    if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
-  }
-  if (count) return Count(frames);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return CountOrBenchmarkMain(argc, argv, 1200, Count); }

@@ -10,13 +10,13 @@
 #include "character/stickman_probe.h"
 #include "combat/character_fighting.h"
 #include "combat/explosion.h"
+#include "control/autopilot.h"
+#include "engine/app/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
-#include "control/autopilot.h"
-#include "engine/app/engine.h"
 #include "game/game.h"
 #include "ui/ingame_ui.h"
 
@@ -37,6 +37,8 @@ struct SlotStats {
   bool firstPlayOver = false;  // frozen again after the first release: the first wave is over
   float releaseZ = 0;
   float farthestRight = 0;  // screen right is world -z
+  engine::Ref<CharacterInformation> of;  // the stickman `fighting` belongs to
+  engine::Ref<CharacterFighting> fighting;
 };
 
 std::array<SlotStats, 4>& Stats() {
@@ -69,7 +71,10 @@ class MatchStarter : public engine::Component {
   void OnPhysicsStep() override {
     Game* game = Game::instance;
     if (!game) return;
-    float dt = engine::Time::Current().deltaTime();
+    const engine::Time& time = engine::Time::Current();
+    const float dt = time.deltaTime();
+    // Body speeds are figures of the fight outside blasts: a crate throws limbs on purpose.
+    const bool afterBlast = time.time() - Explosion::LastExplosionTime() < kBlastSeconds;
     for (size_t i = 0; i < game->players.size() && i < Stats().size(); ++i) {
       CharacterInformation* info = game->players[i].get();
       if (!info || !info->isAlive) continue;
@@ -80,11 +85,13 @@ class MatchStarter : public engine::Component {
         if (st.released) st.firstPlayOver = true;
         continue;
       }
-      // Body speeds are figures of the fight outside blasts: a crate throws limbs on purpose.
-      const bool afterBlast = engine::Time::Current().time() - Explosion::LastExplosionTime() < kBlastSeconds;
       st.counter.Sample(*info, !afterBlast);
-      // A strike resets the time since the last one.
-      if (auto* f = info->GetComponent<CharacterFighting>()) {
+      // A strike resets the time since the last one. The component is looked up once per stickman.
+      if (st.of.get() != info) {
+        st.of = info;
+        st.fighting = info->GetComponent<CharacterFighting>();
+      }
+      if (CharacterFighting* f = st.fighting.get()) {
         if (st.lastSincePunch >= 0 && f->sincePunch < st.lastSincePunch) ++st.strikes;
         st.lastSincePunch = f->sincePunch;
       }
