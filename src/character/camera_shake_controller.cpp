@@ -15,7 +15,6 @@ namespace {
 constexpr float kMaxAngularVelocity = 10000;
 // Per physics step while the game runs slowed or paused, so a kick dies out in slow motion.
 constexpr float kSlowMotionDecay = 0.95f;
-constexpr float kReaimStrength = 100000;
 constexpr float kKickScale = 0.01f * 5;
 constexpr float kKickVelocity = 100;
 }  // namespace
@@ -59,7 +58,7 @@ void CameraShakeController::OnPhysicsStep() {
 }
 
 // Turns the rig back to look along +x, harder the further off it is: the torque (f x right) * angle *
-// 100000 * step, as an acceleration. At our step length that torque alone turns the rig past +x by
+// reaimTorque * step, as an acceleration. At our step length that torque alone turns the rig past +x by
 // more than it was off, so a small disturbance grows into a spin; the turn it adds is therefore capped
 // at what closes the angle within one step.
 void CameraShakeController::Reaim(engine::Rigidbody& r, float dt) {
@@ -73,7 +72,7 @@ void CameraShakeController::Reaim(engine::Rigidbody& r, float dt) {
   if (a < 1e-4f) return;
   // Looking straight back has no turning axis of its own; any one across the view does.
   engine::Vec3 n = sine > 1e-6f ? axis / sine : engine::Vec3::Up();
-  float accel = std::max(sine, 1e-3f) * a * kReaimStrength * dt;
+  float accel = std::max(sine, 1e-3f) * a * reaimTorque * dt;
   engine::Vec3 w = r.angularVelocity();
   float along = engine::Dot(w, n);
   float wanted = std::min(along + accel * dt, a * engine::kDeg2Rad / dt);

@@ -21,6 +21,8 @@ class CameraShakeController : public engine::Component {
   // first frame, and a damping (1/s) of its velocity. Template data; 0 switches either off.
   float restSpring = 200;
   float restDamping = 18;
+  // Strength of the turn back to the viewing direction, per degree off it. Template data.
+  float reaimTorque = 100000;
   engine::Vec3 restPosition;
 
   void AddShake(engine::Vec3 direction);

@@ -197,5 +197,6 @@ void RegisterFeedbackComponents() {
     auto* cs = obj.AddComponent<CameraShakeController>();
     cs->restSpring = r.AtLeast("restSpring", cs->restSpring, 0);
     cs->restDamping = r.AtLeast("restDamping", cs->restDamping, 0);
+    cs->reaimTorque = r.AtLeast("reaimTorque", cs->reaimTorque, 0);
   });
 }

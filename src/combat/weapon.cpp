@@ -175,9 +175,9 @@ void Weapon::BounceShoot() {
 
 void Weapon::MultipleShoot(int count) {
   RecoilForce();
-  for (int i = 0; i < count; ++i) Launch(bulletTemplate, -kSpreadStep * static_cast<float>(count / 2) + kSpreadStep * i);
+  for (int i = 0; i < count; ++i) Launch(bulletTemplate, -spreadStep * static_cast<float>(count / 2) + spreadStep * i);
   if (owner && owner->mainRig)
-    owner->mainRig->AddForce(-MuzzleForward() * (recoilForce * kSpreadKick), engine::ForceMode::Impulse);
+    owner->mainRig->AddForce(-MuzzleForward() * (recoilForce * spreadKick), engine::ForceMode::Impulse);
 }
 
 void Weapon::BurstShoot(int count) {
@@ -188,9 +188,9 @@ void Weapon::BurstShoot(int count) {
 engine::Routine Weapon::coroBurstShot(int count) {
   RecoilForce();
   for (int i = 0; i < count; ++i) {
-    if (body) body->AddForce(-MuzzleForward() * kBurstKick, engine::ForceMode::Impulse);
+    if (body) body->AddForce(-MuzzleForward() * burstKick, engine::ForceMode::Impulse);
     Launch(bulletTemplate);
-    co_await engine::Wait(kBurstInterval);
+    co_await engine::Wait(burstInterval);
   }
 }
 
@@ -201,12 +201,12 @@ void Weapon::GrenadeShoot() {
   engine::Rigidbody* rb = grenade->body ? grenade->body.get() : grenade->GetComponent<engine::Rigidbody>();
   if (!rb) return;
   rb->SetUseGravity(true);
-  rb->AddForce(grenade->transform().forward() * kGrenadeLaunch, engine::ForceMode::Impulse);
+  rb->AddForce(grenade->transform().forward() * grenadeLaunch, engine::ForceMode::Impulse);
 }
 
 void Weapon::RecoilForce() {
   const engine::Vec3 back = -MuzzleForward();
-  if (body) body->AddForce(back * kWeaponKick, engine::ForceMode::Impulse);
+  if (body) body->AddForce(back * weaponKick, engine::ForceMode::Impulse);
   if (owner && owner->holderRig) owner->holderRig->AddForce(back * recoilForce, engine::ForceMode::Impulse);
 }
 

@@ -99,14 +99,16 @@ class Weapon : public engine::Component {
   std::vector<engine::Ref<engine::Collider>> cols;
   engine::Ref<engine::Rigidbody> body;
 
+  // How a shot kicks and spreads; template values, these are the defaults.
+  float spreadStep = 10;        // degrees between the projectiles of a spread
+  float spreadKick = 20;        // holder push of a spread, times recoilForce, on top of the recoil
+  float burstInterval = 0.05f;  // seconds between the projectiles of a burst
+  float burstKick = 30;         // weapon push per burst projectile
+  float grenadeLaunch = 15;     // impulse along the grenade's forward axis
+  float weaponKick = 20;        // weapon push of a recoil
+
   static constexpr float kMaxSpin = 15;             // rad/s
   static constexpr float kUprightGain = 500;        // roll towards the aim side's up, per degree
-  static constexpr float kSpreadStep = 10;          // degrees between the projectiles of a spread
-  static constexpr float kSpreadKick = 20;          // holder push of a spread, times recoilForce
-  static constexpr float kBurstInterval = 0.05f;    // seconds between the projectiles of a burst
-  static constexpr float kBurstKick = 30;           // weapon push per burst projectile
-  static constexpr float kGrenadeLaunch = 15;       // impulse along the grenade's forward axis
-  static constexpr float kWeaponKick = 20;          // weapon push of a recoil
   static constexpr float kDiscardDelay = 1;         // seconds an emptied weapon lies before it goes
 
   std::string PrefKey() const { return record.PrefKey(); }

@@ -7,6 +7,12 @@
 //   burstShotCount     projectiles of a burst (1 to 100)
 //   muzzle             path of the child whose forward axis is the barrel
 //   shootSound         a stock sound name ("shot", ...)
+//   spreadStep         degrees between the projectiles of a spread (10)
+//   spreadKick         push of a spread on the holder, times the recoil, on top of it (20; 0 or more)
+//   burstInterval      seconds between the projectiles of a burst (0.05; 0 or more)
+//   burstKick          push on the weapon per burst projectile (30; 0 or more)
+//   grenadeLaunch      impulse a grenade leaves with (15; 0 or more)
+//   weaponKick         push on the weapon of every recoil (20; 0 or more)
 #include "combat/weapon_components.h"
 
 #include <map>
@@ -88,6 +94,12 @@ void LoadWeapon(engine::GameObject& obj, const json& d, engine::BuildContext& ct
     else
       *c.value = n;
   }
+  w->spreadStep = r.Float("spreadStep", w->spreadStep);
+  w->spreadKick = r.AtLeast("spreadKick", w->spreadKick, 0);
+  w->burstInterval = r.AtLeast("burstInterval", w->burstInterval, 0);
+  w->burstKick = r.AtLeast("burstKick", w->burstKick, 0);
+  w->grenadeLaunch = r.AtLeast("grenadeLaunch", w->grenadeLaunch, 0);
+  w->weaponKick = r.AtLeast("weaponKick", w->weaponKick, 0);
   if (r.Get("shootSound")) {
     std::string name = r.String("shootSound", "");
     w->shootSound = engine::StockSound(name);

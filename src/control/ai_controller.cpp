@@ -5,8 +5,10 @@
 #include "character/character_information.h"
 #include "character/character_movement.h"
 #include "character/character_step.h"
+#include "character/jump_rule.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
+#include "control/weapon_search.h"
 #include "combat/weapon.h"
 #include "engine/app/engine.h"
 #include "engine/physics/rigidbody.h"
@@ -87,7 +89,7 @@ void AIController::OnFrame() {
 
   delayCheck -= dt;
   if (delayCheck <= 0) {
-    delayCheck = kCheckEvery;
+    delayCheck = Tuning::Current().computerCheckEvery;
     if (!info->isDemo) {
       // Turn on whoever hurt it most lately: the random pick otherwise ignores being shot in the back.
       CharacterInformation* worst = GetMostDamageEnemy();
@@ -126,20 +128,7 @@ void AIController::OnFrame() {
 }
 
 Weapon* AIController::GetTargetWeapon() const {
-  const engine::Vec3 self = OwnPosition();
-  Weapon* best = nullptr;
-  float bestDistance = kFarthestWeapon;
-  for (Weapon* w : Weapon::InScene()) {
-    if (w->owner || w->discarded) continue;  // an emptied one lies there only until it is removed
-    const engine::Vec3 p = w->transform().position();
-    if (!(p.y > kLowestWeapon)) continue;
-    const float d = engine::Distance(p, self);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = w;
-    }
-  }
-  return best;
+  return NearestLooseWeapon(OwnPosition(), Tuning::Current().computerWeaponReach);
 }
 
 CharacterInformation* AIController::GetNearestTargetEnemy() {
@@ -182,7 +171,7 @@ void AIController::KeepRangeWithStickman() {
   const engine::Vec3 self = OwnPosition();
   const float d = std::abs(enemy.z - self.z);
   float m = 1;
-  if (!armed() && fighting && fighting->sincePunch < kPunchBackOff) m = 2;
+  if (!armed() && fighting && fighting->sincePunch < Tuning::Current().computerPunchBackOff) m = 2;
   const float range = playingRange();
   float dir = 0;
   if (d < range * (1 - rangeDelta) * m)
@@ -209,24 +198,13 @@ void AIController::AttackTargetStickman() {
 }
 
 void AIController::CheckWallToJump(float) {
-  if (info && info->sinceWall < kWallMemory) AIJump();
+  if (info && info->sinceWall < Tuning::Current().computerWallMemory) AIJump();
 }
 
 void AIController::AIJump() {
   if (!info || !movement) return;
-  CharacterInformation& i = *info;
-  if (i.sinceJumped < kJumpEvery) return;
-  if (i.sinceWall > i.sinceGrounded) i.wallNormal = engine::Vec3::Zero();
-  const bool fromSomething = i.isGrounded || i.sinceGrounded < 0.2f || !(i.wallNormal == engine::Vec3::Zero());
-  if (!fromSomething && i.jumpTick < 1) return;
-  i.sinceGrounded = 1;
-  i.sinceWall = 1;
-  i.sinceJumped = 0;
-  // Cleared before the jump: off a wall the opponent goes straight up, not the player's wall jump.
-  i.wallNormal = engine::Vec3::Zero();
-  if (fromSomething)
-    i.jumpTick = 1;
-  else
-    --i.jumpTick;
-  movement->Jump(false, false);
+  // At most one jump in computerJumpEvery; otherwise the person's rule, except that off a wall the
+  // opponent goes straight up instead of the person's wall jump.
+  if (info->sinceJumped < Tuning::Current().computerJumpEvery) return;
+  JumpRule::Try(*info, *movement, JumpRule::OffWall::StraightUp);
 }

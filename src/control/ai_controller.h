@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
+#include "game/tuning.h"
 
 namespace engine {
 class GameObject;
@@ -38,8 +39,9 @@ class AIController : public engine::Component {
   float punchRange = 1.2f;  // reach of a strike; also the closeness for attacks and weapon jumps
   float gunRange = 5;       // preferred distance while armed
   float rangeDelta = 0.3f;  // relative width of the preferred distance band
-  float startDelay = 2;     // idle seconds before it starts acting (frozen time does not count)
-  float delayCheck = 3;     // seconds to the next look at who hurt it most
+  // Idle seconds before it starts acting (frozen time does not count).
+  float startDelay = Tuning::Current().computerStartDelay;
+  float delayCheck = Tuning::Current().computerFirstCheck;  // seconds to the next look at who hurt it most
   bool canAttack = false;   // standing inside its band
   std::vector<DamageInfomation> damageInfos;  // one per listEnemy entry, same order
   engine::Ref<CharacterInformation> targetEnemy;
@@ -47,26 +49,17 @@ class AIController : public engine::Component {
   // While set, it neither runs for weapons nor keeps its distance (it still aims and attacks).
   engine::Ref<engine::GameObject> specialTarget;  // its transform is the point
 
-  static constexpr float kStartDelay = 2;
-  static constexpr float kFirstCheck = 3;
-  static constexpr float kCheckEvery = 2;
-  static constexpr float kLowestWeapon = -6.5f;   // weapons fallen below this are gone for good
-  static constexpr float kFarthestWeapon = 1000;
-  static constexpr float kPunchBackOff = 0.5f;    // seconds after a strike with the doubled band
-  static constexpr float kJumpEvery = 0.2f;       // least seconds between two jumps
-  static constexpr float kWallMemory = 0.4f;      // a wall touched this recently makes it jump
-
   // preferred distance: gunRange while armed, else punchRange.
   float playingRange() const;
   bool armed() const;
 
   // Takes the enemies, starts a fresh damage memory (all zero) and draws rangeDelta in 0.2..0.5.
   void RegisterEnemies(const std::vector<engine::Ref<CharacterInformation>>& inputList);
-  void ResetDelay() { startDelay = kStartDelay; }
+  void ResetDelay() { startDelay = Tuning::Current().computerStartDelay; }
   // Adds damage to the attacker's entry of the memory (nothing for an unknown or missing attacker).
   void OnStickmanTakeDamage(CharacterInformation* attacker, float damage);
 
-  // The nearest weapon nobody holds, above kLowestWeapon and nearer than kFarthestWeapon; first on ties.
+  // The nearest loose weapon (NearestLooseWeapon) within the tuning's computerWeaponReach.
   Weapon* GetTargetWeapon() const;
   // A random living enemy other than itself; none when there is none.
   CharacterInformation* GetNearestTargetEnemy();

@@ -1,6 +1,7 @@
 #include "control/autopilot.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "character/character_health.h"
@@ -10,6 +11,7 @@
 #include "control/controller.h"
 #include "control/desktop_controls.h"
 #include "control/game_joystick.h"
+#include "control/weapon_search.h"
 #include "engine/app/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -61,23 +63,9 @@ void Autopilot::Write(Controller& ctrl, Vec2 value) {
   if (GameJoystick* stickWidget = ctrl.moveJoystick.get()) stickWidget->externalValue = value;
 }
 
-Weapon* Autopilot::NearestLooseWeapon(Vec3 from) const {
-  Weapon* best = nullptr;
-  float bestDistance = 1e30f;
-  for (Weapon* w : Weapon::InScene()) {
-    if (w->owner || w->discarded) continue;  // an emptied one lies there only until it is removed
-    bool skip = false;
-    for (const auto& g : givenUp_) skip |= g.get() == w;
-    if (skip) continue;
-    const Vec3 p = w->transform().position();
-    if (!(p.y > kLowestWeapon)) continue;
-    const float d = engine::Distance(p, from);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = w;
-    }
-  }
-  return best;
+// As far as the arena goes, past the ones it gave up on.
+Weapon* Autopilot::LooseWeaponToChase(Vec3 from) const {
+  return NearestLooseWeapon(from, std::numeric_limits<float>::infinity(), givenUp_);
 }
 
 void Autopilot::OnFrame() {
@@ -131,7 +119,7 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
   float run = 0;
   bool jump = false;
   bool attack = false;
-  Weapon* weapon = armed ? nullptr : NearestLooseWeapon(self);
+  Weapon* weapon = armed ? nullptr : LooseWeaponToChase(self);
   // A weapon it cannot get to (on a ledge with no way up from below) is left for others.
   if (weapon != chased_.get()) {
     chased_ = weapon;
@@ -140,7 +128,7 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
     std::erase_if(givenUp_, [](const engine::Ref<Weapon>& g) { return !g || g->owner; });
     givenUp_.push_back(weapon);
     chased_ = nullptr;
-    weapon = NearestLooseWeapon(self);
+    weapon = LooseWeaponToChase(self);
   }
   if (weapon) {
     const Vec3 w = weapon->transform().position();

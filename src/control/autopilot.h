@@ -40,8 +40,6 @@ class Autopilot : public engine::Component {
   float giveUpAfter = 5;      // seconds spent on one weapon before it looks past it (out of reach)
   float declineAfter = 0.5f;  // real seconds it looks at a later revive offer before declining it
 
-  static constexpr float kLowestWeapon = -6.5f;
-
   // The stick value it wrote last (x = minus the run direction along world z, y = 1 to jump).
   engine::Vec2 stick;
   bool holdingAttack = false;
@@ -56,7 +54,7 @@ class Autopilot : public engine::Component {
   void SetAttack(Controller& ctrl, bool hold);
   void Write(Controller& ctrl, engine::Vec2 value);
   void Release();
-  Weapon* NearestLooseWeapon(engine::Vec3 from) const;
+  Weapon* LooseWeaponToChase(engine::Vec3 from) const;
   void UsePowerUps(Controller& ctrl, CharacterInformation& me, int opponentsNear);
 
   engine::Ref<Controller> controlled_;         // whose buttons it holds

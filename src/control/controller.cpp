@@ -8,12 +8,14 @@
 #include "character/character_particles.h"
 #include "character/character_rotation.h"
 #include "character/character_step.h"
+#include "character/jump_rule.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
 #include "control/game_joystick.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "game/game.h"
+#include "game/tuning.h"
 #include "progress/daily_mission_controller.h"
 #include "progress/persisten_data.h"
 #include "progress/storage.h"
@@ -77,7 +79,7 @@ void Controller::HideController(bool selfHide) {
 void Controller::Revive() {
   if (!info) return;
   if (auto* health = info->GetComponent<CharacterHealth>()) health->Respawn(-1);
-  info->Immortal(kImmortalSeconds);
+  info->Immortal(Tuning::Current().immortalSeconds);
   ShowController();
 }
 
@@ -131,20 +133,7 @@ void Controller::AimAtNearestTarget() {
 
 void Controller::Jump() {
   if (!info || !info->isAlive || !canControl || !movement) return;
-  CharacterInformation& c = *info;
-  // A ground contact after the last wall contact ends the wall's offer of a jump.
-  if (c.sinceWall > c.sinceGrounded) c.wallNormal = Vec3{};
-  const bool fromGroundOrWall = c.isGrounded || c.sinceGrounded < kCoyoteTime || !(c.wallNormal == Vec3{});
-  if (fromGroundOrWall) {
-    c.jumpTick = 1;  // one more jump in the air
-  } else {
-    if (c.jumpTick < 1) return;
-    c.jumpTick -= 1;
-  }
-  c.sinceGrounded = 1;
-  c.sinceWall = 1;
-  c.sinceJumped = 0;
-  movement->Jump(false, false);
+  JumpRule::Try(*info, *movement, JumpRule::OffWall::Push);
 }
 
 void Controller::Attack() {
@@ -176,11 +165,11 @@ void Controller::UsePowerUp(int id) {
       PersistenData::SetFreezePowerUps(Spend(PersistenData::FreezePowerUps()));
       if (worldFreezeCoro) worldFreezeCoro.Stop();
       freezeCaster_ = info;
-      worldFreezeCoro = StartRoutine(coroWorldFreeze(kFreezeSeconds, info));
+      worldFreezeCoro = StartRoutine(coroWorldFreeze(Tuning::Current().freezeSeconds, info));
       break;
     case PowerUpType::Immortal:
       PersistenData::SetImmoPowerUps(Spend(PersistenData::ImmoPowerUps()));
-      info->Immortal(kImmortalSeconds);
+      info->Immortal(Tuning::Current().immortalSeconds);
       break;
     case PowerUpType::Heal:
       PersistenData::SetHealPowerUps(Spend(PersistenData::HealPowerUps()));

@@ -42,9 +42,6 @@ class Controller : public engine::Component {
   static constexpr float kJumpThreshold = 0.5f;
   static constexpr float kAimReach = 1000;      // farther opponents are not aimed at
   static constexpr float kAimAhead = 10;        // aim this far ahead without a target
-  static constexpr float kCoyoteTime = 0.2f;    // a ground jump still counts this long after leaving it
-  static constexpr float kImmortalSeconds = 5;
-  static constexpr float kFreezeSeconds = 3;
 
   // Binds the stickman (finds its aim, fighting, step, movement and rotation), shows its crown and
   // the punch icon; does not change canControl.
@@ -53,14 +50,14 @@ class Controller : public engine::Component {
   void ShowController();
   // Overlay hidden when asked; attack and control cleared in every case.
   void HideController(bool selfHide);
-  // Full health again, 5 s of immortality, controls shown.
+  // Full health again, a few seconds of immortality (tuning's immortalSeconds), controls shown.
   void Revive();
 
   void OnHoldButtonAttack() { holdAttack = true; }
   void OnReleaseButtonAttack() { holdAttack = false; }
   void SimpleCallAttack() { Attack(); }
   void Attack();
-  // A ground or wall jump, or the one air jump each of those grants.
+  // A ground or wall jump (pushing off the wall), or the one air jump each of those grants: JumpRule.
   void Jump();
 
   // Each spends one stored power-up of its kind, when there is one and control is on.

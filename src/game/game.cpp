@@ -27,6 +27,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
 #include "game/map.h"
+#include "game/tuning.h"
 #include "language/game_languguage.h"
 #include "progress/backpack_ui.h"
 #include "progress/daily_mission_controller.h"
@@ -45,19 +46,9 @@ namespace {
 constexpr int kKeyKillOpponents = 104;  // H
 constexpr int kKeyGiveWeapon = 111;     // O
 constexpr int kFirstPlayerLayer = 9;
-constexpr float kCountStep = 0.75f;
-constexpr float kMessageSeconds = 0.5f;
-constexpr float kResultSeconds = 3;
-constexpr float kResultHold = 2.5f;
-constexpr float kCrateChance = 15;  // percent of waves and levels with falling crates
-constexpr float kFirstCrate = 5;
-constexpr float kCrateInterval = 1.5f;
-constexpr float kSlowScale = 0.5f;
-constexpr float kSlowStep = 1.0f / 120;
 constexpr float kNormalStep = 1.0f / 60;
-constexpr float kMapSlideSeconds = 0.8f;
-constexpr float kReviveOfferDelay = 0.5f;
-const engine::Vec3 kMapSlideFrom{0, 0, -100};
+
+const Tuning& Tune() { return Tuning::Current(); }
 
 engine::Random& Rng() { return engine::Engine::Current()->random(); }
 
@@ -314,7 +305,7 @@ void Game::ClearOlds() {
 void Game::TouchToStartGame() {
   if (ingameUI) ingameUI->ShowInplay();
   countCoro.Stop();
-  countCoro = StartRoutine(coroCount(kCountStep));
+  countCoro = StartRoutine(coroCount(Tune().countStep));
 }
 
 void Game::PauseGame() {
@@ -409,10 +400,10 @@ void Game::SpawnPlayers() {
     auto* health = players[i]->GetComponent<CharacterHealth>();
     if (!health) continue;
     if (i == 0) {
-      health->damageReduceMultiplier = 0.75f;
-      health->SetMaxHealth(adventure ? 175.0f : 240.0f);
+      health->damageReduceMultiplier = Tune().humanDamageTaken;
+      health->SetMaxHealth(Tune().HumanHealth(adventure));
     } else {
-      health->SetMaxHealth(adventure ? 100.0f + 7.0f * adventureID : 150.0f);
+      health->SetMaxHealth(Tune().EnemyHealth(adventure, adventureID));
     }
   }
 }
@@ -435,11 +426,11 @@ void Game::CreateSession() {
     if (!endless || i == 0)
       health->Respawn(-1);
     else
-      health->Respawn(static_cast<float>(std::min(std::max(11 * wave, 0), 100) + 150));
+      health->Respawn(Tune().EnemyWaveHealth(wave));
   }
   for (int i = 1; i < 4; ++i)
     if (players[i])
-      if (auto* ai = players[i]->GetComponent<AIController>()) ai->startDelay = 2;
+      if (auto* ai = players[i]->GetComponent<AIController>()) ai->startDelay = Tune().computerStartDelay;
   if (ingameUI && ingameUI->lbWaveName) {
     ingameUI->lbWaveName->text =
         endless ? std::to_string(wave + 1) + " " + Text("wavethis")
@@ -481,23 +472,23 @@ void Game::AfterCount() {
   allowSpawn = true;
   sinceSpawnWeapon = 0;
   if (playingMode == GameplayMode::ADVENTURE) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
-  const float r = Rng().Value() * 100;
-  if (r < kCrateChance) {
-    sinceSpawnBox = kFirstCrate;
+  const float r = Rng().Value() * 100;  // a percentage
+  if (r < Tune().crateChance) {
+    sinceSpawnBox = Tune().firstCrate;
     SpawnExplodingBoxCoro.Stop();
-    SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(kCrateInterval));
+    SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(Tune().crateEvery));
   }
 }
 
 engine::Routine Game::coroCount(float waitTime) {
   for (const char* digit : {"3", "2", "1"}) {
-    if (ingameUI) ingameUI->ShowTime(digit, kMessageSeconds);
+    if (ingameUI) ingameUI->ShowTime(digit, Tune().messageSeconds);
     co_await engine::Wait(waitTime);
   }
-  if (ingameUI) ingameUI->ShowTime(Text("fight"), kMessageSeconds);
-  co_await engine::Wait(kMessageSeconds);
+  if (ingameUI) ingameUI->ShowTime(Text("fight"), Tune().messageSeconds);
+  co_await engine::Wait(Tune().messageSeconds);
   AfterCount();
-  if (ingameUI) ingameUI->ShowTime("", kMessageSeconds);
+  if (ingameUI) ingameUI->ShowTime("", Tune().messageSeconds);
 }
 
 engine::Routine Game::coroSpawnWeapon(float delayTime) {
@@ -526,10 +517,10 @@ engine::Routine Game::coroSpawnExplodingBox(float delayTime) {
   for (;;) {
     if (sinceSpawnBox <= 0) {
       sinceSpawnBox = delayTime;
-      const int z = Rng().Range(-10, 10);
+      const int z = Rng().Range(-Tune().crateSpread, Tune().crateSpread);
+      const engine::Vec3 drop{0, Tune().crateDropHeight, static_cast<float>(z)};
       if (explodingBox.data().is_object())
-        if (engine::GameObject* box = explodingBox.Instantiate(scene(), {0, 6, static_cast<float>(z)},
-                                                               engine::Quat::Identity()))
+        if (engine::GameObject* box = explodingBox.Instantiate(scene(), drop, engine::Quat::Identity()))
           createdBox.emplace_back(box);
     }
     sinceSpawnBox -= engine::Time::Current().fixedDeltaTime;
@@ -552,7 +543,7 @@ Weapon* Game::SpawnWeapon(int weaponID, CharacterInformation* holder, engine::Ve
       if (auto* fighting = holder->GetComponent<CharacterFighting>()) fighting->PickupWeapon(weapon, forcePick);
     } else if (weapon->body) {
       // A dropped weapon spins in the arena plane as it falls.
-      weapon->body->AddTorque({1000000, 0, 0}, engine::ForceMode::Acceleration);
+      weapon->body->AddTorque({Tune().weaponDropSpin, 0, 0}, engine::ForceMode::Acceleration);
     }
     weaponCreated.emplace_back(weapon);
     return weapon;
@@ -581,7 +572,7 @@ void Game::OnStickmanDie(CharacterInformation* victim, CharacterInformation* kil
     return;
   }
   if (!endless) isWinAdventureMode = false;
-  Invoke("ShowCallRespawn", kReviveOfferDelay, [this] { ShowCallRespawn(); });
+  Invoke("ShowCallRespawn", Tune().reviveOfferDelay, [this] { ShowCallRespawn(); });
 }
 
 void Game::ShowCallRespawn() {
@@ -654,14 +645,14 @@ void Game::EndGame() {
 engine::Routine Game::coroEndgame() {
   SpawnExplodingBoxCoro.Stop();
   resultKey = playingMode == GameplayMode::ENDLESS ? "gameover" : isWinAdventureMode ? "youwin" : "youloose";
-  if (ingameUI) ingameUI->ShowTime(Text(resultKey), kResultSeconds);
+  if (ingameUI) ingameUI->ShowTime(Text(resultKey), Tune().resultSeconds);
   spawnWeaponCoro.Stop();
   DestroyBullets();
   if (playerController) playerController->gameObject()->SetActive(false);
-  co_await engine::Wait(kResultHold);
+  co_await engine::Wait(Tune().resultHold);
   // No interstitial stub exists here, so there is no closing callback to clear.
   if (ingameUI) {
-    ingameUI->ShowTime("", kMessageSeconds);
+    ingameUI->ShowTime("", Tune().messageSeconds);
     ingameUI->ShowPostGame();
   }
   postGameShown = true;
@@ -674,14 +665,14 @@ engine::Routine Game::coroNextWave() {
     if (box) DestroyNowOrSoon(box.get());
   createdBox.clear();
   if (dailyMission) dailyMission->AddMissionProgress(MissionType::ClearWave, 1);
-  if (ingameUI) ingameUI->ShowTime(Text("donewavecall" + std::to_string(Rng().Range(0, 6))), kMessageSeconds);
+  if (ingameUI) ingameUI->ShowTime(Text("donewavecall" + std::to_string(Rng().Range(0, 6))), Tune().messageSeconds);
 
   engine::Time& time = engine::Time::Current();
-  time.timeScale = kSlowScale;
-  time.fixedDeltaTime = kSlowStep;
+  time.timeScale = Tune().waveSlowScale;
+  time.fixedDeltaTime = 1.0f / Tune().waveSlowStepsPerSecond;
   if (CharacterInformation* human = Human()) human->waves += 1;
   allowSpawn = false;
-  co_await engine::WaitReal(1);
+  co_await engine::WaitReal(Tune().waveSlowSeconds);
   // A pause taken during the slow motion stays a pause.
   time.timeScale = paused_ ? 0.0f : 1.0f;
   time.fixedDeltaTime = kNormalStep;
@@ -695,7 +686,7 @@ engine::Routine Game::coroNextWave() {
   for (auto& w : weaponCreated)
     if (w) DestroyNowOrSoon(w->gameObject());
   weaponCreated.clear();
-  if (ingameUI) ingameUI->ShowTime("", kMessageSeconds);
+  if (ingameUI) ingameUI->ShowTime("", Tune().messageSeconds);
   gameSession->NextSession();
   CreateSession();
   // The new wave has filled the human again: an offer for a death in the slow motion would end it.
@@ -712,7 +703,7 @@ engine::Routine Game::coroNextWave() {
     map->PrepareToTween();
     if (engine::TweenPosition* slide = map->tweener.get()) {
       engine::Transform& t = slide->transform();
-      t.SetPosition(kMapSlideFrom);
+      t.SetPosition({0, 0, Tune().mapSlideFrom});
       slide->from = t.localPosition();
       slide->to = {};
       slide->ResetToBeginning();
@@ -736,11 +727,11 @@ engine::Routine Game::coroNextWave() {
       p->transform().SetPosition(spawn);  // a stickman without a slide is put there at once
     }
   }
-  co_await engine::Wait(kMapSlideSeconds);
+  co_await engine::Wait(Tune().mapSlideSeconds);
   if (playingMap) playingMap->DoneTween();
   RebuildBackpack();
   countCoro.Stop();
-  countCoro = StartRoutine(coroCount(kCountStep));
+  countCoro = StartRoutine(coroCount(Tune().countStep));
 }
 
 bool Game::IsNextLevelUnlocked() const {

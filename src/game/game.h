@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/template.h"
 #include "game/game_session.h"
+#include "game/tuning.h"
 
 namespace engine {
 class GameObject;
@@ -66,7 +67,7 @@ class Game : public engine::Component {
   // The picture behind the arena. A world sprite, not a widget: the UI draws over the world.
   engine::Ref<engine::SpriteRenderer> mapBackground;
   engine::Ref<ShopCoinUI> shopcoin;
-  float reDropTime = 18;
+  float reDropTime = Tuning::Current().weaponDropEvery;
   engine::Ref<MenuVisualEffectController> visualEffect;
   engine::Ref<DailyMissionController> dailyMission;
   engine::Ref<GameLanguguage> language;
@@ -82,7 +83,7 @@ class Game : public engine::Component {
   engine::Ref<AdventureUI> adventureUI;
   engine::Ref<engine::TweenPosition> buttonAdventure, buttonEndless, buttonShop, buttonDailyMisson, settingButton,
       coinTween, exitTween;
-  float sinceSpawnBox = 5;
+  float sinceSpawnBox = Tuning::Current().firstCrate;
   bool alreadyShowRespawn = false;
   engine::Ref<engine::TweenScale> pauseTweener;
   engine::Ref<engine::GameObject> joystickObject;

@@ -12,6 +12,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
+#include "game/tuning.h"
 #include "progress/persisten_data.h"
 
 IngameUI* IngameUI::instance = nullptr;
@@ -101,17 +102,29 @@ void IngameUI::ShowPostGame() {
   ShowGameStats(game && game->playerController ? game->playerController->info.get() : nullptr);
 }
 
-int IngameUI::EndlessScore(int kills, int headShots, int waves) { return kills * 100 + headShots * 10 + waves * 500; }
+int IngameUI::EndlessScore(int kills, int headShots, int waves) {
+  const Tuning& t = Tuning::Current();
+  return kills * t.scorePerKill + headShots * t.scorePerHeadShot + waves * t.scorePerWave;
+}
+
+int IngameUI::EndlessCoins(int score) {
+  // Exact with the stock numbers (every part of the score is a multiple of 5); else the nearest coin,
+  // halves to even.
+  const int per = Tuning::Current().scorePerCoin;
+  return score % per == 0 ? score / per : static_cast<int>(std::nearbyint(static_cast<double>(score) / per));
+}
 
 int IngameUI::AdventureCoins(bool won, int kills, float seconds) {
   if (!won) return 0;
-  int bonus = 70;
-  if (!(seconds <= 15)) {
-    const float late = std::clamp(seconds - 15, 0.0f, 15.0f);
-    // nearbyint rounds halves to even: the bonus is gone from 22.5 s on.
-    bonus = 70 * static_cast<int>(std::nearbyint(1 - late / 15));
+  const Tuning& t = Tuning::Current();
+  int bonus = t.adventureTimeBonus;
+  if (!(seconds <= t.adventureBonusFullUntil)) {
+    const float fade = t.adventureBonusFadeSeconds;
+    const float late = std::clamp(seconds - t.adventureBonusFullUntil, 0.0f, fade);
+    // nearbyint rounds halves to even: the bonus is gone from halfway through the fade on.
+    bonus = t.adventureTimeBonus * static_cast<int>(std::nearbyint(1 - late / fade));
   }
-  return kills * 30 + bonus;
+  return kills * t.adventureCoinsPerKill + bonus;
 }
 
 void IngameUI::ShowGameStats(CharacterInformation* info) {
@@ -126,7 +139,7 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   int coins = 0;
   if (endless) {
     const int score = EndlessScore(kills, headShots, waves);
-    coins = score / 5;  // exact: every part of the score is a multiple of 5
+    coins = EndlessCoins(score);
     if (lbTotalScore) lbTotalScore->text = std::to_string(score);
   } else {
     coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);

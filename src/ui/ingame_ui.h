@@ -54,6 +54,7 @@ class IngameUI : public GameUI {
   void ShowGameStats(CharacterInformation* info);
   // Coins of a result (see ShowGameStats); an adventure level's time bonus halves to even at 22.5 s.
   static int EndlessScore(int kills, int headShots, int waves);
+  static int EndlessCoins(int score);
   static int AdventureCoins(bool won, int kills, float seconds);
   // The result panel's buttons: each ends the match.
   void Replay();

@@ -7,6 +7,7 @@
 #include "control/ai_controller.h"
 #include "engine/scene/game_object.h"
 #include "game/game.h"
+#include "game/tuning.h"
 
 void MenuVisualEffectController::Show(bool start) {
   if (visualObject) visualObject->SetActive(true);
@@ -21,7 +22,7 @@ void MenuVisualEffectController::Show(bool start) {
       ai->RegisterEnemies(demoPlayers);
       if (start) ai->ResetDelay();
     }
-    if (auto* h = p->GetComponent<CharacterHealth>()) h->Respawn(500);
+    if (auto* h = p->GetComponent<CharacterHealth>()) h->Respawn(Tuning::Current().demoHealth);
     p->DeFreeze();
   }
 }

@@ -42,7 +42,7 @@ void WatchVideoContinue::ShowPanel(EventList done, EventList fail) {
     }
   }
   if (nothanksbutton) nothanksbutton->SetActive(false);
-  timeToCount = kCountSeconds;
+  timeToCount = Tuning::Current().reviveCountSeconds;
   counting = true;
 }
 
@@ -51,7 +51,7 @@ void WatchVideoContinue::OnFrame() {
   timeToCount -= engine::Time::Current().deltaTime();
   if (lbTimeCount) lbTimeCount->text = std::to_string(static_cast<int>(std::trunc(timeToCount)));
   if (sprBar) sprBar->width = std::round(std::max(timeToCount, 0.0f) * kBarWidthPerSecond);
-  if (timeToCount <= kDeclineShownAt && nothanksbutton && !nothanksbutton->activeSelf())
+  if (timeToCount <= Tuning::Current().reviveDeclineShownAt && nothanksbutton && !nothanksbutton->activeSelf())
     nothanksbutton->SetActive(true);
   if (timeToCount <= 0) {
     NoThanks();
@@ -95,6 +95,6 @@ void WatchVideoContinue::WatchAdsToRevive2() {
   engine::Transform& t = root->transform();
   engine::Log::Error(PositionText(t.position()));
   // The revived stickman drops back into the arena from above.
-  t.SetPosition(t.position() + engine::Vec3{0, kReviveLift, 0});
+  t.SetPosition(t.position() + engine::Vec3{0, Tuning::Current().reviveLift, 0});
   engine::Log::Error(PositionText(t.position()));
 }

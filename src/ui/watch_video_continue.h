@@ -1,12 +1,14 @@
 #pragma once
-// The revive offer: a ten-second countdown shown as a number and a shrinking bar, a control that
-// revives the player and a decline control that appears after 1.5 s. Running out declines. Lives on
+// The revive offer: a countdown (10 s) shown as a number and a shrinking bar, a control that revives
+// the player and a decline control that appears after 1.5 s. Running out declines. The times and the
+// revived stickman's drop are tuning values (game/tuning.h). Lives on
 // the object named "PanelWatchToContinue", which stays active; `panel` is what shows and hides.
 #include <functional>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
+#include "game/tuning.h"
 
 namespace engine {
 class GameObject;
@@ -24,15 +26,12 @@ class WatchVideoContinue : public engine::Component {
   EventList onWatchFailEvent;  // run on decline or time-out
   engine::Ref<engine::GameObject> panel;  // carries a scale tween for its pop-in
   engine::Ref<engine::GameObject> nothanksbutton;
-  float timeToCount = 10;
+  float timeToCount = Tuning::Current().reviveCountSeconds;
   engine::Ref<engine::UISprite> sprBar;
   engine::Ref<engine::UILabel> lbTimeCount;
   bool counting = false;
 
-  static constexpr float kCountSeconds = 10;
   static constexpr float kBarWidthPerSecond = 36;
-  static constexpr float kDeclineShownAt = 8.5f;  // seconds left when the decline control appears
-  static constexpr float kReviveLift = 12;
 
   void ShowPanel(EventList done, EventList fail);
   void NoThanks();

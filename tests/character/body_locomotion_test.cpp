@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "body_world.h"
+#include "character/jump_rule.h"
 #include "engine/physics/physics_world.h"
 
 namespace {
@@ -13,13 +14,8 @@ using stickman_probe::UprightCounter;
 
 constexpr float kExplosionSpeed = 60;
 
-// What the controllers' jump routines do around Jump.
-void ControllerJump(BodyWorld& w) {
-  w.info->sinceJumped = 0;
-  w.info->sinceGrounded = 1;
-  w.info->sinceWall = 1;
-  w.movement->Jump(false, false);
-}
+// A jump as the controllers start one, wherever the body is.
+void ControllerJump(BodyWorld& w) { JumpRule::Launch(*w.info, *w.movement); }
 
 TEST(BodyLocomotion, StandsUprightForAMinute) {
   BodyWorld w;

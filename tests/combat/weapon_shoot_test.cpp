@@ -150,9 +150,9 @@ TEST(WeaponShoot, RecoilPushesTheWeaponAndItsHolderBack) {
     float weaponPush;           // impulse on the weapon the moment it fires
   };
   const std::vector<Case> cases = {
-      {weapon_test::kPistol, 1, Weapon::kWeaponKick},
-      {weapon_test::kShotgun, 1 + Weapon::kSpreadKick, Weapon::kWeaponKick},
-      {weapon_test::kBurstSmg, 1, Weapon::kWeaponKick + Weapon::kBurstKick},
+      {weapon_test::kPistol, 1, 20},
+      {weapon_test::kShotgun, 1 + 20, 20},
+      {weapon_test::kBurstSmg, 1, 20 + 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,0 +1,28 @@
+#include "character/jump_rule.h"
+
+#include "character/character_information.h"
+#include "character/character_movement.h"
+#include "game/tuning.h"
+
+bool JumpRule::Try(CharacterInformation& c, CharacterMovement& movement, OffWall offWall) {
+  // A ground contact after the last wall contact ends the wall's offer of a jump.
+  if (c.sinceWall > c.sinceGrounded) c.wallNormal = engine::Vec3{};
+  const bool fromGroundOrWall =
+      c.isGrounded || c.sinceGrounded < Tuning::Current().coyoteTime || !(c.wallNormal == engine::Vec3{});
+  if (!fromGroundOrWall && c.jumpTick < 1) return false;
+  if (fromGroundOrWall)
+    c.jumpTick = 1;  // one more jump in the air
+  else
+    --c.jumpTick;
+  // Without a wall normal the body jumps straight up.
+  if (offWall == OffWall::StraightUp) c.wallNormal = engine::Vec3{};
+  Launch(c, movement);
+  return true;
+}
+
+void JumpRule::Launch(CharacterInformation& c, CharacterMovement& movement) {
+  c.sinceGrounded = 1;
+  c.sinceWall = 1;
+  c.sinceJumped = 0;
+  movement.Jump(false, false);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// When a stickman may jump, for every driver of one: the person's controller, the computer opponent
+// and the tests. A jump from the ground (or shortly after leaving it, the coyote time) or off a wall
+// grants one more jump in the air; a wall touched before the last ground contact no longer counts.
+// The drivers differ only off a wall: the person pushes away from it, the computer goes straight up.
+class CharacterInformation;
+class CharacterMovement;
+
+struct JumpRule {
+  enum class OffWall { Push, StraightUp };
+
+  // Jumps when the rule allows it, spending the air jump when in the air; true when it did.
+  static bool Try(CharacterInformation& info, CharacterMovement& movement, OffWall offWall);
+  // The jump itself, allowed or not: the ground, wall and jump timers start again and the body jumps.
+  static void Launch(CharacterInformation& info, CharacterMovement& movement);
+};
