@@ -63,7 +63,7 @@ void AIController::RegisterEnemies(const std::vector<engine::Ref<CharacterInform
   damageInfos.clear();
   damageInfos.reserve(inputList.size());
   for (const auto& e : inputList) damageInfos.emplace_back(e.get());
-  rangeDelta = scene().engine()->random().Range(0.2f, 0.5f);
+  rangeDelta = scene().engine()->random().Range(Tuning::Current().computerBandLeast, Tuning::Current().computerBandMost);
 }
 
 void AIController::OnStickmanTakeDamage(CharacterInformation* attacker, float damage) {
@@ -102,8 +102,9 @@ void AIController::OnFrame() {
     return;
   }
 
-  if (Draw() < 3 || !(info->wallNormal == engine::Vec3::Zero())) AIJump();
-  if (info->isDemo && Draw() <= 5) AIJump();
+  const Tuning& tune = Tuning::Current();
+  if (Draw() < tune.computerJumpPerMille || !(info->wallNormal == engine::Vec3::Zero())) AIJump();
+  if (info->isDemo && Draw() < tune.demoJumpPerMille) AIJump();
 
   if (!specialTarget) {
     if (!armed() && targetWeapon) {
@@ -193,7 +194,7 @@ void AIController::AimTargetStickman(engine::Vec3 target) {
 }
 
 void AIController::AttackTargetStickman() {
-  if (Draw() <= 2) AIJump();
+  if (Draw() < Tuning::Current().attackJumpPerMille) AIJump();
   if (fighting) fighting->Attack();
 }
 

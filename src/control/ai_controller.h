@@ -53,7 +53,8 @@ class AIController : public engine::Component {
   float playingRange() const;
   bool armed() const;
 
-  // Takes the enemies, starts a fresh damage memory (all zero) and draws rangeDelta in 0.2..0.5.
+  // Takes the enemies, starts a fresh damage memory (all zero) and draws rangeDelta between the
+  // tuning's computerBandLeast and computerBandMost (0.2 and 0.5).
   void RegisterEnemies(const std::vector<engine::Ref<CharacterInformation>>& inputList);
   void ResetDelay() { startDelay = Tuning::Current().computerStartDelay; }
   // Adds damage to the attacker's entry of the memory (nothing for an unknown or missing attacker).

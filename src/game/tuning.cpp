@@ -65,7 +65,10 @@ const Tuning& Tuning::Current() {
     // the game as it is meant to play.
     if (!engine::Resources::Exists(kTuningFile)) return Tuning{};
     auto data = engine::Resources::LoadJson(kTuningFile);  // reports a file it cannot parse
-    if (!data) return Tuning{};
+    if (!data) {
+      engine::Log::Error(std::string(kTuningFile) + ": unreadable; every default is kept");
+      return Tuning{};
+    }
     std::vector<std::string> errors;
     Tuning t = Read(*data, &errors);
     for (const std::string& e : errors) engine::Log::Error(std::string(kTuningFile) + ": " + e);

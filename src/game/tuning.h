@@ -66,7 +66,12 @@
   X(float, computerWeaponReach, 1000, 0, "farther loose weapons are not gone for by the opponents")            \
   X(float, computerFirstCheck, 3, 0, "seconds to an opponent's first look at who hurt it most")                 \
   X(float, computerCheckEvery, 2, 0.001f, "seconds between two such looks")                                     \
-  X(float, computerPunchBackOff, 0.5f, 0, "seconds after a strike an unarmed opponent keeps a doubled distance")
+  X(float, computerPunchBackOff, 0.5f, 0, "seconds after a strike an unarmed opponent keeps a doubled distance")  \
+  X(float, computerBandLeast, 0.2f, 0, "least relative width of an opponent's distance band (drawn per match)")   \
+  X(float, computerBandMost, 0.5f, 0, "most relative width of that band")                                        \
+  X(int, computerJumpPerMille, 3, 0, "frames in a thousand in which an opponent jumps for no reason")           \
+  X(int, demoJumpPerMille, 6, 0, "frames in a thousand in which a menu stickman jumps once more")                \
+  X(int, attackJumpPerMille, 3, 0, "attacks in a thousand that an opponent starts with a jump")
 
 struct Tuning {
 #define STICKBRAWL_TUNING_FIELD(type, name, def, least, description) type name = def;

@@ -147,6 +147,12 @@ TEST(WeaponTemplate, AFaultyTemplateIsReportedAndTheWeaponStillWorks) {
       {"no such sound", {{"id", 0}, {"shootSound", "bang"}}, "names no stock sound"},
       {"no such projectile", {{"id", 0}, {"bullet", "templates/projectiles/none.json"}}, "bullet names no usable"},
       {"no such muzzle", {{"id", 0}, {"muzzle", "front"}}, "no muzzle object at \"front\""},
+      {"spread step as text", {{"id", 3}, {"spreadStep", "wide"}}, "spreadStep is not a number"},
+      {"pulling spread", {{"id", 3}, {"spreadKick", -20}}, "spreadKick must be 0 or more"},
+      {"burst back in time", {{"id", 5}, {"burstInterval", -0.05}}, "burstInterval must be 0 or more"},
+      {"pulling burst", {{"id", 5}, {"burstKick", -30}}, "burstKick must be 0 or more"},
+      {"grenade thrown back", {{"id", 8}, {"grenadeLaunch", -15}}, "grenadeLaunch must be 0 or more"},
+      {"pulling recoil", {{"id", 0}, {"weaponKick", -1}}, "weaponKick must be 0 or more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +172,12 @@ TEST(WeaponTemplate, AFaultyTemplateIsReportedAndTheWeaponStillWorks) {
     ASSERT_TRUE(gun);
     EXPECT_EQ(gun->multipleShotCount, 3) << "the default stays";
     EXPECT_EQ(gun->burstShotCount, 3);
+    EXPECT_EQ(gun->spreadStep, 10);
+    EXPECT_EQ(gun->spreadKick, 20);
+    EXPECT_EQ(gun->burstInterval, 0.05f);
+    EXPECT_EQ(gun->burstKick, 30);
+    EXPECT_EQ(gun->grenadeLaunch, 15);
+    EXPECT_EQ(gun->weaponKick, 20);
     w.Run(1);
     gun->attackType = Weapon_Attack_Type::Single;
     gun->currentAmmo = 5;
