@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "character/character_part.h"
+#include "character/jump_rule.h"
 #include "character/stickman_probe.h"
 #include "fighting_world.h"
 
@@ -124,8 +125,7 @@ TEST_F(PunchTest, AirborneOrJustJumpedTheKneeStrikesWithoutBreakingTheHandTurns)
   }
 
   // A real jump, started as the controllers start one: the knee comes up along the aim.
-  a.info->sinceJumped = 0;
-  a.movement->Jump(false, false);
+  JumpRule::Launch(*a.info, *a.movement);
   Settle(3);
   ASSERT_LT(a.info->sinceJumped, 0.4f);
   const float kneeBefore = a.fighting->leftKnee->position().z - a.Torso().z;
