@@ -20,9 +20,10 @@
 //   PartRenderer          transforms [paths], line {"width", "color", "caps", "sortingOrder"} (adds
 //                         the LineRenderer when the object has none)
 //   CharacterFighting     leftHand, rightHand, leftKnee, torso, holdPosition, punchForce, punchTime,
-//                         punchCurve, rotationHoldForce, positionHoldForce
+//                         punchCurve, rotationHoldForce, positionHoldForce, punchWait,
+//                         kneeMultiplier, handMultiplier
 //   AimHelper             aimTarget, aimPosition, aimAccuracy
-//   CharacterPunch        aimHelper (path), forceMultiplier
+//   CharacterPunch        aimHelper (path), forceMultiplier, damage
 #include "character/body_components.h"
 
 #include <string>
@@ -301,6 +302,9 @@ void LoadFighting(GameObject& obj, const json& d, BuildContext& ctx) {
   c->punchCurve = CurveField(r, "punchCurve");
   c->rotationHoldForce = r.Float("rotationHoldForce", c->rotationHoldForce);
   c->positionHoldForce = r.Float("positionHoldForce", c->positionHoldForce);
+  c->punchWait = r.AtLeast("punchWait", c->punchWait, 0);
+  c->kneeMultiplier = r.AtLeast("kneeMultiplier", c->kneeMultiplier, 0);
+  c->handMultiplier = r.AtLeast("handMultiplier", c->handMultiplier, 0);
   LinkInfo(r, ctx, c);
 }
 
@@ -317,6 +321,7 @@ void LoadPunch(GameObject& obj, const json& d, BuildContext& ctx) {
   auto* c = obj.AddComponent<CharacterPunch>();
   LinkField(r, ctx, c, "aimHelper", &CharacterPunch::aimHelper, "AimHelper");
   c->forceMultiplier = r.AtLeast("forceMultiplier", c->forceMultiplier, 0);
+  c->damage = r.AtLeast("damage", c->damage, 0);
 }
 
 }  // namespace

@@ -112,18 +112,18 @@ bool CharacterFighting::DoShoot() {
 }
 
 bool CharacterFighting::DoPunch() {
-  if (sincePunch < kPunchWait) return false;
+  if (sincePunch < punchWait) return false;
   FindReferences();
   CharacterInformation* hub = info.get();
   if (!hub) return false;
   if (hub->sinceGrounded > kAirborneAfter || hub->sinceJumped < kJumpKneeWindow) {
     if (!leftKnee) return false;
-    StartRoutine(DoPunch(leftKnee, kKneeMultiplier, punchTime, punchCurve, leftKneePunch));
+    StartRoutine(DoPunch(leftKnee, kneeMultiplier, punchTime, punchCurve, leftKneePunch));
     return true;
   }
   const engine::Ref<engine::Rigidbody>& hand = hitLeft ? leftHand : rightHand;
   if (!hand) return false;
-  StartRoutine(DoPunch(hand, kHandMultiplier, punchTime, punchCurve, hitLeft ? leftHandPunch : rightHandPunch));
+  StartRoutine(DoPunch(hand, handMultiplier, punchTime, punchCurve, hitLeft ? leftHandPunch : rightHandPunch));
   hitLeft = !hitLeft;
   return true;
 }

@@ -41,11 +41,13 @@ class CharacterFighting : public engine::Component {
   bool hasWeapon = false;    // kept equal to "weapon is a live weapon"
   engine::Event<bool> OnWeaponChange;
 
-  static constexpr float kPunchWait = 0.5f;        // one strike per half second
+  // The strike's balance; template values, these are the defaults.
+  float punchWait = 0.5f;       // least seconds between the starts of two strikes
+  float kneeMultiplier = 3;     // force of a knee strike, times punchForce
+  float handMultiplier = 1.5f;  // force of a hand strike, times punchForce
+
   static constexpr float kAirborneAfter = 0.3f;    // seconds off the ground that make a knee strike
   static constexpr float kJumpKneeWindow = 0.4f;   // ... as does a jump this recent
-  static constexpr float kKneeMultiplier = 3;
-  static constexpr float kHandMultiplier = 1.5f;
   static constexpr float kTorsoShare = 0.03f;      // of the limb's push, given to the torso
   static constexpr float kLimbDamping = 0.9f;      // the limb's velocity kept per strike step
   static constexpr float kDropIgnoreSeconds = 3;   // a dropped weapon ignores its former holder this long

@@ -14,10 +14,10 @@ class CharacterPunch : public engine::Component {
   engine::Ref<CharacterFighting> fighting;
   engine::Ref<CharacterInformation> info;
   float forceMultiplier = 1;  // scales the push of a hit
+  float damage = 15;          // of a hit; template value
   bool isSetPunch = false;    // true while this limb is the one striking
 
   static constexpr float kMinHitSpeed = 5;   // relative speed below which a touch is no hit
-  static constexpr float kDamage = 15;
   static constexpr float kHitWindow = 0.2f;  // a short strike hits only this early
 
   void OnCreate() override;

@@ -11,6 +11,7 @@
 #include "character/part_renderer.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
+#include "combat/character_punch.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_components.h"
 
@@ -75,7 +76,9 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
       {"type": "CharacterMovement", "rigsToDown": "hip", "jumpTime": -1, "rigsToMove": "nowhere"},
       {"type": "CharacterStayInDimension", "mode": "sideways"},
       {"type": "CharacterStep", "runKnee": 40, "switchTime": -0.3},
-      {"type": "PartRenderer", "transforms": ["nowhere", 3], "line": {"width": -1}}
+      {"type": "PartRenderer", "transforms": ["nowhere", 3], "line": {"width": -1}},
+      {"type": "CharacterFighting", "punchWait": -0.5, "kneeMultiplier": "strong", "handMultiplier": -1},
+      {"type": "CharacterPunch", "damage": -15}
     ]
   })");
   engine::GameObject* root = engine::Template(data).Instantiate(eng.scene(), {}, engine::Quat::Identity());
@@ -86,7 +89,9 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
                             "rigsToMove: no Rigidbody",      "mode must be one of",
                             "runKnee needs",                 "switchTime must be 0 or more",
                             "no object at \"nowhere\"",      "not a path",
-                            "width must be 0 or more"};
+                            "width must be 0 or more",       "punchWait must be 0 or more",
+                            "kneeMultiplier is not a number", "handMultiplier must be 0 or more",
+                            "damage must be 0 or more"};
   for (const char* e : expected) EXPECT_TRUE(engine::Log::Contains(e)) << e;
   auto* standing = root->GetComponent<CharacterStanding>();
   EXPECT_EQ(standing->gravityForceMultiplayer, 1);
@@ -95,6 +100,11 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
   EXPECT_EQ(root->GetComponent<CharacterStayInDimension>()->type, CharacterStayInDimension::Type::position);
   EXPECT_EQ(root->GetComponent<CharacterStep>()->switchTime, 0.3f);
   EXPECT_FALSE(root->GetComponent<CharacterInformation>()->jump);
+  auto* fighting = root->GetComponent<CharacterFighting>();
+  EXPECT_EQ(fighting->punchWait, 0.5f);
+  EXPECT_EQ(fighting->kneeMultiplier, 3);
+  EXPECT_EQ(fighting->handMultiplier, 1.5f);
+  EXPECT_EQ(root->GetComponent<CharacterPunch>()->damage, 15);
   // A stickman this broken still runs its frames without a crash.
   eng.RunFrames(5);
 }
