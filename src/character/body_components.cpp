@@ -12,7 +12,7 @@
 //                         rightKnee (objects with the knee joints), hip, torque, force, legAngle,
 //                         switchTime, runKnee {"spring", "damper"}, standKnee {...}, info
 //   CharacterMovement     rigsToMove, rigsToDown [paths], forceMultiplier, jumpForceMultiplier,
-//                         jumpTime, standing, info
+//                         jumpTime, extraRunPush, noRunAfterPunch, standing, info
 //   CharacterStayInDimension  mode: "position" | "rotation" | "positionAndRotation" (its type;
 //                         "type" names the component)
 //   CharacterPart         isHead, pushScale, maxPushSpeed
@@ -237,6 +237,8 @@ void LoadMovement(GameObject& obj, const json& d, BuildContext& ctx) {
   c->forceMultiplier = r.Float("forceMultiplier", c->forceMultiplier);
   c->jumpForceMultiplier = r.Float("jumpForceMultiplier", c->jumpForceMultiplier);
   c->jumpTime = r.AtLeast("jumpTime", c->jumpTime, 0);
+  c->extraRunPush = r.Float("extraRunPush", c->extraRunPush);
+  c->noRunAfterPunch = r.AtLeast("noRunAfterPunch", c->noRunAfterPunch, 0);
   LinkField(r, ctx, c, "standing", &CharacterMovement::standing, "CharacterStanding");
   LinkInfo(r, ctx, c);
 }

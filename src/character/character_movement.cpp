@@ -25,7 +25,7 @@ void CharacterMovement::OnStart() {
 
 void CharacterMovement::Move(float direction) {
   engine::GameObject* root = info ? info->gameObject() : gameObject();
-  if (auto* fighting = root->GetComponent<CharacterFighting>(); fighting && fighting->sincePunch < kNoRunAfterPunch)
+  if (auto* fighting = root->GetComponent<CharacterFighting>(); fighting && fighting->sincePunch < noRunAfterPunch)
     return;
   if (rotation) rotation->lookingRight = direction < 0;
   const float s = direction < 0 ? -1.0f : 1.0f;  // zero and NaN run forward
@@ -33,7 +33,7 @@ void CharacterMovement::Move(float direction) {
   const engine::Vec3 forward = engine::Vec3::Forward();
   for (auto& rb : rigidbodies)
     if (rb) rb->AddForce(forward * (s * forceMultiplier * dt), engine::ForceMode::Acceleration);
-  if (rigsToMove) rigsToMove->AddForce(forward * (s * kExtraRunPush * dt), engine::ForceMode::Acceleration);
+  if (rigsToMove) rigsToMove->AddForce(forward * (s * extraRunPush * dt), engine::ForceMode::Acceleration);
 }
 
 void CharacterMovement::Jump(bool, bool) {

@@ -26,8 +26,8 @@ class CharacterMovement : public engine::Component {
   engine::Ref<CharacterInformation> info;
   engine::Ref<CharacterRotation> rotation;
 
-  static constexpr float kExtraRunPush = 700;
-  static constexpr float kNoRunAfterPunch = 0.25f;  // seconds
+  float extraRunPush = 700;      // added to rigsToMove's run push
+  float noRunAfterPunch = 0.25f;  // seconds after a strike began in which it does not run
 
   void Move(float direction);
   void Jump(bool force, bool forceWallJump);

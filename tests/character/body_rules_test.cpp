@@ -173,7 +173,7 @@ TEST(BodyRules, MovePushesBySignOnlyAndWaitsAQuarterSecondAfterAPunch) {
     f.engine.StepFrame();
     const float unit = kDt * kDt;  // an acceleration of a * dt, applied over one step
     EXPECT_NEAR(hand->velocity().z, c.sign * 500 * unit, 1e-4f) << c.direction << " at " << c.sincePunch;
-    EXPECT_NEAR(torso->velocity().z, c.sign * (500 + CharacterMovement::kExtraRunPush) * unit, 1e-4f)
+    EXPECT_NEAR(torso->velocity().z, c.sign * (500 + move->extraRunPush) * unit, 1e-4f)
         << c.direction << " at " << c.sincePunch;
     EXPECT_EQ(rotation->lookingRight, c.lookingRight) << c.direction << " at " << c.sincePunch;
   }

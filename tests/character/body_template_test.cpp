@@ -73,7 +73,8 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
     "components": [
       {"type": "CharacterInformation", "mainRig": 5, "sounds": {"jump": "no-such-sound"}},
       {"type": "CharacterStanding", "standForceCurve": "steep", "gravityForceMultiplayer": "much"},
-      {"type": "CharacterMovement", "rigsToDown": "hip", "jumpTime": -1, "rigsToMove": "nowhere"},
+      {"type": "CharacterMovement", "rigsToDown": "hip", "jumpTime": -1, "rigsToMove": "nowhere",
+       "noRunAfterPunch": -0.25},
       {"type": "CharacterStayInDimension", "mode": "sideways"},
       {"type": "CharacterStep", "runKnee": 40, "switchTime": -0.3},
       {"type": "PartRenderer", "transforms": ["nowhere", 3], "line": {"width": -1}},
@@ -91,12 +92,13 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
                             "no object at \"nowhere\"",      "not a path",
                             "width must be 0 or more",       "punchWait must be 0 or more",
                             "kneeMultiplier is not a number", "handMultiplier must be 0 or more",
-                            "damage must be 0 or more"};
+                            "damage must be 0 or more",      "noRunAfterPunch must be 0 or more"};
   for (const char* e : expected) EXPECT_TRUE(engine::Log::Contains(e)) << e;
   auto* standing = root->GetComponent<CharacterStanding>();
   EXPECT_EQ(standing->gravityForceMultiplayer, 1);
   EXPECT_TRUE(standing->standForceCurve.empty());
   EXPECT_EQ(root->GetComponent<CharacterMovement>()->jumpTime, 0.5f);
+  EXPECT_EQ(root->GetComponent<CharacterMovement>()->noRunAfterPunch, 0.25f);
   EXPECT_EQ(root->GetComponent<CharacterStayInDimension>()->type, CharacterStayInDimension::Type::position);
   EXPECT_EQ(root->GetComponent<CharacterStep>()->switchTime, 0.3f);
   EXPECT_FALSE(root->GetComponent<CharacterInformation>()->jump);
