@@ -8,8 +8,8 @@
 #include "character/jump_rule.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
-#include "control/weapon_search.h"
 #include "combat/weapon.h"
+#include "control/weapon_search.h"
 #include "engine/app/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -63,7 +63,8 @@ void AIController::RegisterEnemies(const std::vector<engine::Ref<CharacterInform
   damageInfos.clear();
   damageInfos.reserve(inputList.size());
   for (const auto& e : inputList) damageInfos.emplace_back(e.get());
-  rangeDelta = scene().engine()->random().Range(Tuning::Current().computerBandLeast, Tuning::Current().computerBandMost);
+  const Tuning& tune = Tuning::Current();
+  rangeDelta = scene().engine()->random().Range(tune.computerBandLeast, tune.computerBandMost);
 }
 
 void AIController::OnStickmanTakeDamage(CharacterInformation* attacker, float damage) {
