@@ -1,5 +1,6 @@
-// The store on disk: what reaches the file and when, files that are not a store, hand-edited rows,
-// a lock held by another program, a kill in the middle of writing, and where the file lives.
+// The store on disk: what reaches the file and when, files that are not a store, a damaged index,
+// hand-edited rows, a lock held by another program, a kill in the middle of writing, and where the
+// file lives.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
