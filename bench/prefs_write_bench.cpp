@@ -1,6 +1,8 @@
 // What a store write costs the frame: the game saves a counter or two every frame (the run mission),
-// and reads settings every frame. A real file in /tmp, WAL, synchronous=NORMAL.
+// and reads settings every frame; and what opening the store costs the start. A real file in /tmp,
+// WAL, synchronous=NORMAL.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,6 +84,53 @@ void BM_GetString(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store.prefs().GetString("language", "en"));
 }
 BENCHMARK(BM_GetString);
+
+// A store file of `keys` keys like the game's (texts of 20 bytes), made once per size and closed.
+std::string StoreFile(int keys) {
+  fs::path dir = fs::temp_directory_path() / ("stickbrawl-prefs-open-bench-" + std::to_string(getpid()));
+  fs::path file = dir / ("prefs-" + std::to_string(keys) + ".db");
+  if (!fs::exists(file)) {
+    engine::Log::SetQuiet(true);
+    auto prefs = engine::SqlitePrefs::Open(file.string(), nullptr);
+    for (int i = 0; i < keys; ++i) prefs->SetString("Adventure" + std::to_string(i), "3:3:2:1:0:-1:-1:-1");
+  }
+  return file.string();
+}
+
+struct RemoveOpenBenchFiles {
+  ~RemoveOpenBenchFiles() {
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("stickbrawl-prefs-open-bench-" + std::to_string(getpid())), ec);
+  }
+} removeOpenBenchFiles;
+
+// What the game pays at start: open, the full integrity check, and the load of every key.
+void BM_Open(benchmark::State& state) {
+  std::string file = StoreFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string error;
+    auto prefs = engine::SqlitePrefs::Open(file, &error);
+    benchmark::DoNotOptimize(prefs);
+  }
+}
+BENCHMARK(BM_Open)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The check alone, quick (0) against full (1): what the full check adds to the start.
+void BM_Check(benchmark::State& state) {
+  std::string file = StoreFile(static_cast<int>(state.range(0)));
+  const char* sql = state.range(1) ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+}
+BENCHMARK(BM_Check)->ArgsProduct({{300, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -67,7 +67,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
     } else if (a == "--prefs") {
-      if (!value(o.prefsFile)) return r;
+      if (!value(o.prefsFile.emplace())) return r;
     } else if (a == "--mode") {
       if (!value(v)) return r;
       if (v != "endless" && v != "adventure") {

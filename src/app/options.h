@@ -11,7 +11,7 @@ struct Options {
   bool headless = false;
   std::optional<int64_t> frames;  // stop after this many frames
   uint64_t seed = 1;
-  std::string prefsFile;          // empty: the per-user data folder
+  std::optional<std::string> prefsFile;  // absent: the per-user data folder
   bool report = false;
   std::string mode;               // "", "endless" or "adventure"
   int adventure = 0;

@@ -106,9 +106,19 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     }
   }
 
-  std::string prefsPath = options.prefsFile.empty() ? engine::DefaultPrefsPath() : options.prefsFile;
+  // A --prefs path that cannot be a store is a bad command line; the per-user one falls back to memory.
   std::string prefsError;
-  eng.SetPrefs(engine::SqlitePrefs::Open(prefsPath, &prefsError));
+  if (options.prefsFile) {
+    bool refused = false;
+    auto prefs = engine::SqlitePrefs::Open(*options.prefsFile, &prefsError, &refused);
+    if (!prefs) {
+      err << "stickbrawl: " << prefsError << "\n";
+      return kExitUsage;
+    }
+    eng.SetPrefs(std::move(prefs));
+  } else {
+    eng.SetPrefs(engine::SqlitePrefs::OpenDefault(&prefsError));
+  }
 
   RunReport& report = RunReport::Current();
   report = RunReport{};

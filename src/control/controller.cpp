@@ -30,8 +30,8 @@ Vec3 BodyCentre(const CharacterInformation& c) {
   return c.mainRig ? c.mainRig->position() : c.transform().position();
 }
 
-// One less in a stock, never below zero.
-int Spend(int stock) { return std::max(0, stock - 1); }
+// One less in a stock, never below zero (nor wrapped round from a damaged store's lowest int).
+int Spend(int stock) { return std::max(0, SaturatingAdd(stock, -1)); }
 
 }  // namespace
 

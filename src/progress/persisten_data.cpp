@@ -90,6 +90,12 @@ std::optional<CalendarDate> MakeDate(const std::vector<std::string>& f, size_t y
 
 }  // namespace
 
+int SaturatingAdd(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 engine::Event<int>& PersistenData::OnCoinChange() { static engine::Event<int> e; return e; }
 engine::Event<int>& PersistenData::OnLanguageChange() { static engine::Event<int> e; return e; }
 engine::Event<bool>& PersistenData::OnMusicChange() { static engine::Event<bool> e; return e; }
@@ -99,6 +105,7 @@ void PersistenData::SetCoin(int value) {
   SetInt("UserCoin", value);
   Raise(OnCoinChange(), value);
 }
+void PersistenData::AddCoin(int amount) { SetCoin(SaturatingAdd(Coin(), amount)); }
 bool PersistenData::Sound() { return GetInt("Sound", 1) == 1; }
 void PersistenData::SetSound(bool on) { SetInt("Sound", on ? 1 : 0); }
 bool PersistenData::Music() { return GetInt("Music", 1) == 1; }

@@ -13,6 +13,9 @@ struct CalendarDate {
   auto operator<=>(const CalendarDate&) const = default;
 };
 
+// a + b, held at the int limits instead of wrapping: for every stored counter that grows.
+int SaturatingAdd(int a, int b);
+
 class PersistenData {
  public:
   // Raised after the store write, also when the value did not change, and only with subscribers.
@@ -22,6 +25,9 @@ class PersistenData {
 
   static int Coin();
   static void SetCoin(int value);
+  // Adds to the balance (or takes away, with a negative amount), stopping at the int limits rather
+  // than wrapping round: a rich player's win must not leave a negative balance.
+  static void AddCoin(int amount);
   static bool Sound();
   static void SetSound(bool on);
   static bool Music();

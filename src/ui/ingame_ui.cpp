@@ -151,7 +151,7 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   }
   currentCoinEarned = coins;
   if (lbCoin) lbCoin->text = std::to_string(coins);
-  if (coins > 0) PersistenData::SetCoin(PersistenData::Coin() + coins);
+  if (coins > 0) PersistenData::AddCoin(coins);
   if (!endless && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
   // Read after the stars: a level just unlocked is offered.
   SetShown(buttonNextLevelA, !endless && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());

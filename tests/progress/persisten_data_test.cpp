@@ -128,6 +128,20 @@ TEST_F(StoreTest, WeaponLevelStaysWithinZeroToNine) {
   EXPECT_EQ(w.Level(), 9);
 }
 
+TEST_F(StoreTest, AddedCoinsStopAtTheIntLimitsInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int stored, added, want;
+  };
+  for (const Case& c : {Case{100, 30, 130}, Case{2147483600, 130, kMax}, Case{kMax, 1, kMax}, Case{kMax, kMax, kMax},
+                        Case{-50, 30, -20}, Case{kMin + 5, -10, kMin}, Case{kMin, kMax, -1}}) {
+    SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+    PersistenData::SetCoin(c.stored);
+    PersistenData::AddCoin(c.added);
+    EXPECT_EQ(prefs().GetInt("UserCoin", 0), c.want);
+  }
+}
+
 TEST_F(StoreTest, ShopCountersAreNotTheMatchStocks) {
   PowerUp heal = Of(PowerUpType::Heal), immortal = Of(PowerUpType::Immortal), freeze = Of(PowerUpType::Freeze);
   EXPECT_EQ(heal.PrefKey(), "PowerUpHeal");

@@ -7,7 +7,8 @@
 //
 // Reads come from a copy of the table kept in memory, loaded at open: the game reads every frame.
 // Writes go to the file at once and to the copy. A write that does not change the stored value is
-// skipped. The store assumes it is the only writer of its file while open.
+// skipped. A write that fails because the file is damaged saves the copy into a new file (see Open).
+// The store assumes it is the only writer of its file while open.
 //
 // A row holds exactly what its type says (1: an integer in the 32-bit range, 2: a real, 3: text or
 // bytes); any other row (a hand-edited file) is kept but reads as the default. A NaN float is
@@ -27,11 +28,23 @@ namespace engine {
 
 class SqlitePrefs : public Prefs {
  public:
-  // Opens the store at `path`, creating its folders and the file as needed. Never returns null: a
-  // file that cannot be read as a store is moved aside to `path.broken-N` (a name not taken yet) and
-  // a new one is made; if no file can be used at all, the store is kept in memory for this run.
-  // Any trouble is said in one error line through Log::Error and in *error (cleared when all is well).
-  static std::unique_ptr<Prefs> Open(const std::string& path, std::string* error);
+  // Opens the store at `path`, creating its folders and the file as needed.
+  //
+  // Only our own kind of file is ever touched. A regular file that is not a database, or fails the
+  // full integrity check, is moved aside to `path.broken-N` (a name not taken yet): its readable keys
+  // go into a new store at `path` first, so a damaged index costs nothing. A symbolic link is judged
+  // by what it points to and never replaced (a link to a damaged store is refused, the file left as
+  // it is). A path that cannot be a store (empty, a folder, a device, a pipe or socket, a link to one
+  // or to nothing, another program's database, a place that cannot be written) is refused without
+  // touching anything.
+  //
+  // A refused path: with `refused` given, returns null, sets *refused and puts the one line in
+  // *error without logging it (the caller says it); without, the store is kept in memory for this
+  // run, as it is when the file is held by another program. Any trouble is said in one error line
+  // through Log::Error and in *error (cleared when all is well).
+  static std::unique_ptr<Prefs> Open(const std::string& path, std::string* error, bool* refused = nullptr);
+  // The store at DefaultPrefsPath(), or in memory with one error line when there is no data folder.
+  static std::unique_ptr<Prefs> OpenDefault(std::string* error);
 
   ~SqlitePrefs() override;
   SqlitePrefs(const SqlitePrefs&) = delete;
@@ -61,14 +74,27 @@ class SqlitePrefs : public Prefs {
   };
 
   explicit SqlitePrefs(std::string path);
-  struct AttachResult {
-    std::string reason;  // why the file cannot be used; empty when it can
-    bool busy = false;   // another program holds it: not the file's fault
+  enum class Trouble {
+    None,
+    Busy,      // another program holds it: not the file's fault
+    Refused,   // cannot be opened or written, or is not our kind of database: left alone
+    Damaged,   // not a database, or fails its integrity check
   };
-  // Opens, checks and loads the file, and only then prepares it for writing.
+  struct AttachResult {
+    Trouble trouble = Trouble::None;
+    std::string reason;  // why the file cannot be used; empty when it can
+  };
+  // Opens, checks and loads the file, and only then prepares it for writing. A damaged file stays
+  // open with whatever rows could be read in the cache, for Rebuild.
   AttachResult Attach(bool mustExist);
   void Detach();
+  // Saves the cache (and the raw rows it could not read) into a new file beside the damaged one,
+  // moves the damaged one aside and goes on with the new one. On failure says why in *why; the
+  // cache is kept either way.
+  bool Rebuild(std::string* movedTo, std::string* why);
   void Write(std::string_view key, Value value);
+  // Steps a write statement; a write that fails because the file is damaged rebuilds the store from
+  // the cache, which the caller has already updated. False when the change is not on disk.
   bool Run(sqlite3_stmt* statement, std::string_view what);
   const Value* Find(std::string_view key) const;
 
@@ -79,10 +105,14 @@ class SqlitePrefs : public Prefs {
   sqlite3_stmt* deleteAll_ = nullptr;
   std::map<std::string, Entry, std::less<>> cache_;
   bool failing_ = false;  // the last write failed; said once until writes work again
+  bool rebuildFailed_ = false;  // tried once this run: not again every frame
+  bool isLink_ = false;         // opened through a symbolic link, which is never replaced
 };
 
-// Where the store lives by default: $XDG_DATA_HOME/stickbrawl/prefs.db, else
-// $HOME/.local/share/stickbrawl/prefs.db, else ./stickbrawl-prefs.db.
+// The per-user data folder: $XDG_DATA_HOME/stickbrawl, else $HOME/.local/share/stickbrawl; the base
+// must be an absolute path to count. Empty when there is none.
+std::string DefaultDataDir();
+// DefaultDataDir()/prefs.db, or empty when there is no data folder.
 std::string DefaultPrefsPath();
 
 }  // namespace engine

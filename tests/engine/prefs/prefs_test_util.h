@@ -76,6 +76,32 @@ inline std::string Sql(const fs::path& file, const std::string& sql) {
   return out;
 }
 
+// Damages a store the way a fuzzer did: the primary-key index entry of `key` is made to point at a
+// row that does not exist (rowid -1). The b-tree stays well formed, so PRAGMA quick_check still
+// passes; integrity_check finds the row missing from the index, and a write of `key`, which looks
+// the row up through the index, fails as malformed. The store must be closed (no -wal beside it).
+// False when no index cell of `key` was found.
+inline bool DamageIndexEntry(const fs::path& file, const std::string& key) {
+  std::string bytes = ReadBytes(file);
+  if (bytes.size() < 100 || key.size() > 57) return false;
+  size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  if (pageSize == 1) pageSize = 65536;
+  // An index record here is [header size 3][key: text of n bytes, 13 + 2n][rowid: int of 1..4 bytes].
+  const auto textType = static_cast<char>(13 + 2 * key.size());
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    size_t page = at / pageSize * pageSize;
+    auto type = static_cast<unsigned char>(bytes[page == 0 ? 100 : page]);
+    if (type != 0x0a && type != 0x02) continue;  // index leaf or interior page
+    if (at < 3 || bytes[at - 3] != 3 || bytes[at - 2] != textType) continue;
+    int rowidBytes = bytes[at - 1];
+    if (rowidBytes < 1 || rowidBytes > 4) continue;
+    for (int i = 0; i < rowidBytes; ++i) bytes[at + key.size() + i] = '\xff';
+    WriteBytes(file, bytes);
+    return true;
+  }
+  return false;
+}
+
 // Keeps the log quiet and empty for each test, and gives it a fresh folder, removed when the test
 // passes (kept to look at when it fails).
 class QuietLog : public ::testing::Test {

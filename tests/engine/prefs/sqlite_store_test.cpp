@@ -1,5 +1,6 @@
-// The store on disk: what reaches the file and when, files that are not a store, hand-edited rows,
-// a lock held by another program, a kill in the middle of writing, and where the file lives.
+// The store on disk: what reaches the file and when, files that are not a store, a damaged index,
+// hand-edited rows, a lock held by another program, a kill in the middle of writing, and where the
+// file lives.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -93,24 +94,6 @@ std::vector<BadFile> BadFiles() {
          fs::resize_file(f, fs::file_size(f) / 2);
        },
        "malformed"},
-      {"a folder in its place",
-       [](const fs::path& f) {
-         fs::create_directories(f);
-         WriteBytes(f / "keep.txt", "mine");
-       },
-       "folder"},
-      {"a table with the wrong columns",
-       [](const fs::path& f) {
-         WriteBytes(f, "");
-         Sql(f, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('x', 1)");
-       },
-       "columns (name, data)"},
-      {"another program's database",
-       [](const fs::path& f) {
-         WriteBytes(f, "");
-         Sql(f, "CREATE TABLE scores(who TEXT, points INTEGER); INSERT INTO scores VALUES('x', 1)");
-       },
-       "without a preference table"},
   };
 }
 
@@ -146,10 +129,11 @@ TEST_F(SqliteStore, AFileThatIsNotAStoreIsMovedAsideAndTheGameStartsWithDefaults
     EXPECT_NE(line.find("moved it to " + moved.string()), std::string::npos) << line;
     EXPECT_EQ(Contents(moved), before) << "the bad file is kept as it was";
 
-    // A working store on disk, with defaults.
+    // A working store on disk, with defaults: nothing could be read.
     ASSERT_NE(dynamic_cast<SqlitePrefs*>(prefs.get()), nullptr);
     EXPECT_FALSE(prefs->HasKey("x"));
     EXPECT_FALSE(prefs->HasKey("key0"));
+    EXPECT_NE(line.find("starting with defaults"), std::string::npos) << line;
     prefs->SetInt("x", 5);
     prefs.reset();
     prefs = Open(&error);
@@ -319,19 +303,107 @@ TEST_F(SqliteStore, EveryAcknowledgedWriteSurvivesSigkill) {
   }
 }
 
-TEST(DefaultPrefsPath, FollowsTheUsersDataFolder) {
+// A played store, closed cleanly: a few hundred keys, the coins written last and a row the game
+// cannot read; then the index entries of `damaged` point at no row.
+void MakeDamagedIndexStore(const fs::path& file, const std::vector<std::string>& damaged) {
+  MakeStore(file, 300);
+  SqlitePrefs::Open(file.string(), nullptr)->SetInt("UserCoin", 500);
+  ASSERT_EQ(Sql(file, "INSERT INTO prefs VALUES('odd', 9, 'x')"), "");
+  ASSERT_FALSE(fs::exists(file.string() + "-wal"));
+  for (const std::string& key : damaged) ASSERT_TRUE(DamageIndexEntry(file, key)) << key;
+}
+
+void ExpectTheFixtureKeys(const Prefs& prefs) {
+  for (int i = 0; i < 300; ++i) {
+    std::string key = "key" + std::to_string(i);
+    EXPECT_EQ(prefs.GetString(key, ""), std::string(100, 'a' + i % 26)) << key;
+  }
+}
+
+TEST_F(SqliteStore, ADamagedIndexThatTheQuickCheckMissesIsFoundAtOpenAndEveryKeyIsKept) {
+  MakeDamagedIndexStore(file, {"UserCoin", "key1", "key2", "key3", "key4"});
+  // The fixture is what the quick check let through: it passes, and the coins cannot be saved.
+  EXPECT_EQ(Sql(file, "PRAGMA quick_check"), "ok");
+  EXPECT_NE(Sql(file, "PRAGMA integrity_check"), "ok");
+  EXPECT_NE(Sql(file, "INSERT INTO prefs VALUES('UserCoin', 1, 630) "
+                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+                .find("malformed"),
+            std::string::npos);
+  const std::string damagedBytes = ReadBytes(file);
+
+  std::string error;
+  auto prefs = Open(&error);
+  ASSERT_NE(dynamic_cast<SqlitePrefs*>(prefs.get()), nullptr);
+  ASSERT_EQ(ErrorLines(), 1);
+  EXPECT_EQ(error, Log::Lines().back().text);
+  fs::path moved = file.string() + ".broken-1";
+  // Five problems, the first three said, in one line.
+  EXPECT_NE(error.find("missing from index"), std::string::npos) << error;
+  EXPECT_NE(error.find("; and "), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_NE(error.find("moved it to " + moved.string() + " and kept its 302 readable keys"), std::string::npos)
+      << error;
+  EXPECT_EQ(ReadBytes(moved), damagedBytes);
+  EXPECT_EQ(prefs->GetInt("UserCoin", 0), 500);
+  ExpectTheFixtureKeys(*prefs);
+
+  prefs->SetInt("UserCoin", 630);
+  prefs.reset();
+  EXPECT_EQ(Sql(file, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Sql(file, "SELECT type || ':' || value FROM prefs WHERE key = 'odd'"), "9:x") << "kept as it was";
+  prefs = Open(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(prefs->GetInt("UserCoin", 0), 630);
+  EXPECT_EQ(ErrorLines(), 1);
+}
+
+TEST_F(SqliteStore, AWriteThatFindsTheFileDamagedSavesEveryKeyIntoANewStore) {
+  auto prefs = Open();
+  for (int i = 0; i < 300; ++i) prefs->SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+  prefs->SetInt("UserCoin", 500);
+  prefs->SetInt("Music", 0);
+  // The damage comes while the store is open: its log is put into the file, then the index damaged.
+  ASSERT_EQ(Sql(file, "PRAGMA wal_checkpoint(TRUNCATE)"), "0");
+  ASSERT_TRUE(DamageIndexEntry(file, "UserCoin"));
+  ASSERT_NE(Sql(file, "PRAGMA integrity_check"), "ok");
+
+  prefs->SetInt("UserCoin", 630);
+  ASSERT_EQ(ErrorLines(), 1);
+  const std::string& line = Log::Lines().back().text;
+  fs::path moved = file.string() + ".broken-1";
+  EXPECT_NE(line.find("cannot save UserCoin"), std::string::npos) << line;
+  EXPECT_NE(line.find("moved it to " + moved.string()), std::string::npos) << line;
+  EXPECT_NE(Sql(moved, "PRAGMA integrity_check"), "ok") << "the damaged file is kept as it was";
+  EXPECT_EQ(prefs->GetInt("UserCoin", 0), 630);
+  prefs->SetInt("Music", 1);
+  EXPECT_EQ(ErrorLines(), 1) << "the new store takes the writes";
+
+  prefs.reset();
+  std::string error;
+  prefs = Open(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(prefs->GetInt("UserCoin", 0), 630);
+  EXPECT_EQ(prefs->GetInt("Music", 0), 1);
+  ExpectTheFixtureKeys(*prefs);
+  EXPECT_EQ(Sql(file, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(DefaultPrefsPath, FollowsTheUsersDataFolderAndIsEmptyWithoutOne) {
   struct Case {
     const char* xdg;  // nullptr: unset
     const char* home;
-    std::string want;
+    std::string want;  // the data folder; the store is prefs.db in it
   };
   const std::vector<Case> cases = {
-      {"/data/me", "/home/me", "/data/me/stickbrawl/prefs.db"},
-      {nullptr, "/home/me", "/home/me/.local/share/stickbrawl/prefs.db"},
-      {"", "/home/me", "/home/me/.local/share/stickbrawl/prefs.db"},
-      {"relative/dir", "/home/me", "/home/me/.local/share/stickbrawl/prefs.db"},
-      {nullptr, nullptr, "./stickbrawl-prefs.db"},
-      {nullptr, "", "./stickbrawl-prefs.db"},
+      {"/data/me", "/home/me", "/data/me/stickbrawl"},
+      {"/data/me/", "/home/me", "/data/me/stickbrawl"},
+      {nullptr, "/home/me", "/home/me/.local/share/stickbrawl"},
+      {"", "/home/me", "/home/me/.local/share/stickbrawl"},
+      {"relative/dir", "/home/me", "/home/me/.local/share/stickbrawl"},
+      {nullptr, "/", "/.local/share/stickbrawl"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+      {"relative/dir", "also/relative", ""},
   };
   auto saved = [](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);
@@ -340,10 +412,24 @@ TEST(DefaultPrefsPath, FollowsTheUsersDataFolder) {
   auto put = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
   std::optional<std::string> xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
     put("XDG_DATA_HOME", c.xdg);
     put("HOME", c.home);
-    EXPECT_EQ(DefaultPrefsPath(), c.want) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    EXPECT_EQ(DefaultDataDir(), c.want);
+    EXPECT_EQ(DefaultPrefsPath(), c.want.empty() ? "" : c.want + "/prefs.db");
   }
+  // With no data folder the store is in memory, said in one line, and no file is made anywhere.
+  put("XDG_DATA_HOME", nullptr);
+  put("HOME", nullptr);
+  Log::SetQuiet(true);
+  Log::ClearLines();
+  std::string error;
+  auto prefs = SqlitePrefs::OpenDefault(&error);
+  EXPECT_NE(dynamic_cast<MemoryPrefs*>(prefs.get()), nullptr);
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_NE(error.find("in memory"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists("stickbrawl-prefs.db"));
+  Log::SetQuiet(false);
   put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
   put("HOME", home ? home->c_str() : nullptr);
 }
