@@ -94,6 +94,7 @@ struct OurScene {
     fc->SetSize({40, 1, 40});
     fc->SetFriction(kGroundFriction);
     for (int s = 0; s < kStickmen; ++s) {
+      engine.physics().SetLayerCollision(9 + s, 9 + s, false);  // a stickman's parts ignore each other
       GameObject* root = scene.CreateObject("stickman" + std::to_string(s));
       root->transform().SetPosition({0, 0, StickmanZ(s)});
       std::vector<GameObject*> objs;

@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
+#include "game/game_media.h"
 
 namespace app {
 
@@ -190,6 +191,9 @@ Ref<ParticleSystem> MakeSparks(Scene& s) {
 }
 
 void BuildDemo(Scene& s) {
+  // The demo shows off the game's sounds and icons.
+  RegisterGameSounds();
+  RegisterGameSprites();
   GameObject* camObj = s.CreateObject("camera");
   camObj->tag = "MainCamera";
   camObj->transform().SetPosition({-10, 0, 0});

@@ -26,6 +26,7 @@
 #include "combat/weapon_components.h"
 #include "control/ai_components.h"
 #include "game/game_components.h"
+#include "game/game_media.h"
 #include "language/language_components.h"
 #include "progress/progress_components.h"
 
@@ -76,6 +77,7 @@ void RegisterComponentTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterGameSprites();  // before anything draws, so the atlas is built once
   RegisterComponentLoaders();
   RegisterScenes();
   RegisterDemoScene();

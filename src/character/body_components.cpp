@@ -50,6 +50,7 @@
 #include "engine/render/render_components.h"
 #include "engine/scene/template.h"
 #include "engine/ui/tween.h"
+#include "game/game_media.h"
 
 namespace {
 
@@ -329,6 +330,7 @@ void LoadPunch(GameObject& obj, const json& d, BuildContext& ctx) {
 }  // namespace
 
 void RegisterBodyComponents() {
+  RegisterGameSounds();  // a stickman names its hits, jumps and death
   using engine::ComponentRegistry;
   ComponentRegistry::Register("CharacterInformation", LoadInformation);
   ComponentRegistry::Register("CharacterStanding", LoadStanding);

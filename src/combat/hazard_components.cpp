@@ -28,6 +28,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/template.h"
+#include "game/game_media.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ void LoadLaser(GameObject& obj, const json& d, BuildContext& ctx, const char* ty
 }  // namespace
 
 void RegisterHazardComponents() {
+  RegisterGameSounds();  // a blast names its bang
   engine::ComponentRegistry::Register("Bullet", LoadBullet);
   engine::ComponentRegistry::Register("BounceBullet", LoadBounceBullet);
   engine::ComponentRegistry::Register("Grenade", LoadGrenade);

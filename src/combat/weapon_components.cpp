@@ -24,6 +24,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "engine/scene/template.h"
+#include "game/game_media.h"
 #include "progress/storage.h"
 
 namespace {
@@ -120,4 +121,7 @@ void LoadWeapon(engine::GameObject& obj, const json& d, engine::BuildContext& ct
 
 }  // namespace
 
-void RegisterWeaponComponents() { engine::ComponentRegistry::Register("Weapon", LoadWeapon); }
+void RegisterWeaponComponents() {
+  RegisterGameSounds();  // a weapon names its shot
+  engine::ComponentRegistry::Register("Weapon", LoadWeapon);
+}

@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
@@ -45,7 +46,6 @@ Game* Game::instance = nullptr;
 namespace {
 constexpr int kKeyKillOpponents = 104;  // H
 constexpr int kKeyGiveWeapon = 111;     // O
-constexpr int kFirstPlayerLayer = 9;
 constexpr float kNormalStep = 1.0f / 60;
 
 const Tuning& Tune() { return Tuning::Current(); }
@@ -406,6 +406,10 @@ void Game::SpawnPlayers() {
       health->SetMaxHealth(Tune().EnemyHealth(adventure, adventureID));
     }
   }
+}
+
+void Game::DeclarePlayerLayers(engine::PhysicsWorld& physics) {
+  for (int l = kFirstPlayerLayer; l < kFirstPlayerLayer + kPlayerLayers; ++l) physics.SetLayerCollision(l, l, false);
 }
 
 void Game::SetCharacterLayer(engine::GameObject* target, int layer) {

@@ -16,6 +16,7 @@
 
 namespace engine {
 class GameObject;
+class PhysicsWorld;
 class TweenPosition;
 class SpriteRenderer;
 class TweenScale;
@@ -107,6 +108,12 @@ class Game : public engine::Component {
 
   // Match set-up.
   void SpawnPlayers();
+  // Each stickman of the match is on its own physics layer, slot i on kFirstPlayerLayer + i. The parts
+  // of one stickman never touch each other, while two stickmen fight body to body: the gameplay scene
+  // declares that rule to its physics world.
+  static constexpr int kFirstPlayerLayer = 9;
+  static constexpr int kPlayerLayers = 4;
+  static void DeclarePlayerLayers(engine::PhysicsWorld& physics);
   static void SetCharacterLayer(engine::GameObject* target, int layer);
   void CreateSession();
   void SpawnMap(int mapID);

@@ -5,6 +5,8 @@
 #include "character/show_damage.h"
 #include "control/controller.h"
 #include "control/controller_overlay.h"
+#include "engine/app/engine.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/add_widget.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/template.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
+#include "game/game_media.h"
 #include "language/game_languguage.h"
 #include "progress/backpack_ui.h"
 #include "progress/daily_mission_controller.h"
@@ -416,6 +419,8 @@ void LoadWeapons(Game* game, const Storage* storage) {
 }  // namespace
 
 Game* BuildGameplayScene(Scene& s) {
+  RegisterGameSprites();
+  if (Engine* e = s.engine()) Game::DeclarePlayerLayers(e->physics());
   // The catalogue reads itself when created; the weapon pool is taken from it below.
   GameObject* storeObj = s.CreateObject("Storage");
   storeObj->AddComponent<Storage>();

@@ -16,7 +16,7 @@ void MenuVisualEffectController::Show(bool start) {
     if (!p) continue;
     p->gameObject()->name = "DemoPlayer" + std::to_string(i);
     if (i < playerColors.size()) p->SetColor(playerColors[i]);
-    Game::SetCharacterLayer(p->gameObject(), 9 + static_cast<int>(i));
+    Game::SetCharacterLayer(p->gameObject(), Game::kFirstPlayerLayer + static_cast<int>(i));
     if (auto* ai = p->GetComponent<AIController>()) {
       ai->SetEnabled(true);
       ai->RegisterEnemies(demoPlayers);

@@ -23,6 +23,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/memory_prefs.h"
+#include "game/game_media.h"
 #include "progress/persisten_data.h"
 #include "ui/menu_visual_effect_controller.h"
 
@@ -298,6 +299,7 @@ TEST(BodyRules, BodySoundsNeedTheSoundOnAClipAndNoScreenOverTheMenu) {
       menu->topPanel.emplace_back(panel);
       hub->menuVisual = menu;
     }
+    RegisterGameSounds();
     hub->jump = c.clip ? engine::StockSound("jump") : nullptr;
     hub->PlayJump();
     EXPECT_EQ(hub->source->oneShotsPlaying() > 0, c.plays)

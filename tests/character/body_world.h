@@ -26,11 +26,12 @@
 #include "engine/prefs/memory_prefs.h"
 #include "engine/scene/template.h"
 #include "engine/ui/ui_components.h"
+#include "game/game.h"
 
 
 namespace body_test {
 
-constexpr int kStickmanLayer = 9;
+constexpr int kStickmanLayer = Game::kFirstPlayerLayer;
 
 inline void SetLayerDeep(engine::GameObject* o, int layer) {
   o->SetLayer(layer);
@@ -60,6 +61,7 @@ class BodyWorld {
     RegisterBodyComponents();
     RegisterAIComponents();  // the template carries the computer opponent's settings
     engine.SetPrefs(std::make_unique<engine::MemoryPrefs>());
+    Game::DeclarePlayerLayers(engine.physics());  // as the gameplay scene does
     floor = AddBox(engine.scene(), "floor", "Ground", {0, -0.5f, 0}, {4, 1, 400});
     auto t = engine::Template::Load("templates/stickman.json");
     if (!t) {

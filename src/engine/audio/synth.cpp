@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -151,79 +152,42 @@ AudioClip Sequence(std::string name, float beatsPerMinute, int stepsPerBeat, con
 
 namespace {
 
-Envelope Env(float attack, float decay, float sustain, float release) { return {attack, decay, sustain, release}; }
+struct StockBank {
+  std::mutex m;
+  std::vector<std::string> names;  // in the order added
+  std::map<std::string, std::function<AudioClip()>, std::less<>> makers;
+  std::map<std::string, AudioClipPtr, std::less<>> made;
+};
 
-AudioClip MakeStock(std::string_view n) {
-  std::string name(n);
-  if (n == "punch")
-    return Synthesize(name, {{Wave::Noise, 4000, 2000, 0.06f, 0, 0.7f, 0.5f, 1400, Env(0.001f, 0.04f, 0.2f, 0.05f)},
-                             {Wave::Sine, 180, 50, 0.09f, 0, 0.8f, 0.5f, 0, Env(0.001f, 0.06f, 0.3f, 0.05f)}});
-  if (n == "hit")
-    return Synthesize(name, {{Wave::Square, 320, 90, 0.08f, 0, 0.3f, 0.3f, 0, Env(0.001f, 0.05f, 0.3f, 0.05f)},
-                             {Wave::Noise, 6000, 3000, 0.05f, 0, 0.4f, 0.5f, 3000, Env(0.001f, 0.03f, 0.2f, 0.03f)}});
-  if (n == "shot")
-    return Synthesize(name, {{Wave::Noise, 12000, 4000, 0.1f, 0, 0.7f, 0.5f, 6000, Env(0.001f, 0.06f, 0.15f, 0.08f)},
-                             {Wave::Square, 1200, 150, 0.09f, 0, 0.22f, 0.5f, 0, Env(0.001f, 0.05f, 0.3f, 0.04f)},
-                             {Wave::Sine, 90, 40, 0.1f, 0, 0.5f, 0.5f, 0, Env(0.001f, 0.05f, 0.4f, 0.06f)}});
-  if (n == "explosion")
-    return Synthesize(name, {{Wave::Noise, 8000, 2000, 0.7f, 0, 0.9f, 0.5f, 900, Env(0.002f, 0.5f, 0.3f, 0.5f)},
-                             {Wave::Sine, 70, 25, 0.6f, 0, 0.8f, 0.5f, 0, Env(0.002f, 0.4f, 0.4f, 0.3f)},
-                             {Wave::Noise, 3000, 800, 0.22f, 0, 0.4f, 0.5f, 2500, Env(0.001f, 0.15f, 0.2f, 0.1f)}});
-  if (n == "pickup")
-    return Synthesize(name, {{Wave::Square, 523, 1046, 0.1f, 0, 0.25f, 0.5f, 0, Env(0.002f, 0.05f, 0.6f, 0.05f)},
-                             {Wave::Square, 784, 1568, 0.12f, 0.08f, 0.22f, 0.5f, 0, Env(0.002f, 0.05f, 0.6f, 0.08f)}});
-  if (n == "coin")
-    return Synthesize(name, {{Wave::Square, 988, 988, 0.07f, 0, 0.25f, 0.5f, 0, Env(0.001f, 0.02f, 0.8f, 0.01f)},
-                             {Wave::Square, 1319, 1319, 0.22f, 0.07f, 0.25f, 0.5f, 0, Env(0.001f, 0.1f, 0.5f, 0.2f)}});
-  if (n == "click")
-    return Synthesize(name, {{Wave::Sine, 1500, 900, 0.02f, 0, 0.4f, 0.5f, 0, Env(0.001f, 0.015f, 0.0f, 0.01f)}});
-  if (n == "death")
-    return Synthesize(name, {{Wave::Saw, 440, 70, 0.65f, 0, 0.3f, 0.5f, 2500, Env(0.005f, 0.2f, 0.7f, 0.2f)},
-                             {Wave::Square, 220, 40, 0.65f, 0, 0.12f, 0.5f, 0, Env(0.005f, 0.2f, 0.7f, 0.2f)}});
-  if (n == "jump")
-    return Synthesize(name, {{Wave::Square, 220, 660, 0.12f, 0, 0.28f, 0.25f, 0, Env(0.002f, 0.05f, 0.6f, 0.05f)}});
-  if (n == "music_menu")
-    return Sequence(name, 100, 2,
-                    {{Wave::Triangle,
-                      "E5 . G5 A5 G5 . E5 D5 C5 . D5 E5 D5 . - - E5 . G5 A5 C6 . A5 G5 E5 . D5 C5 D5 . - -", 0.22f,
-                      Env(0.01f, 0.1f, 0.6f, 0.1f)},
-                     {Wave::Square,
-                      "C3 - G3 - A2 - E3 - F2 - C3 - G2 - D3 - C3 - G3 - A2 - E3 - F2 - G2 - C3 - - -", 0.1f,
-                      Env(0.005f, 0.1f, 0.5f, 0.1f), 0.3f}});
-  if (n == "music_battle")
-    return Sequence(
-        name, 140, 4,
-        {{Wave::Saw,
-          "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - G2 G3 "
-          "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - E2 E3",
-          0.14f, Env(0.002f, 0.08f, 0.3f, 0.04f)},
-         {Wave::Square,
-          "A4 . . . C5 . E5 . D5 . C5 . B4 . G4 . A4 . . . F4 . A4 . G4 . . . E4 . . . "
-          "A4 . . . C5 . E5 . G5 . E5 . D5 . C5 . B4 . . . G4 . B4 . A4 . . . - . . .",
-          0.1f, Env(0.005f, 0.1f, 0.6f, 0.05f), 0.25f},
-         {Wave::Noise,
-          "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - "
-          "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 C8 C8 C8",
-          0.06f, Env(0.001f, 0.03f, 0.0f, 0.02f)}});
-  return {};
+StockBank& Bank() {
+  static StockBank bank;
+  return bank;
 }
 
 }  // namespace
 
-const std::vector<std::string>& StockSoundNames() {
-  static const std::vector<std::string> names = {"punch", "hit",   "shot",  "explosion",  "pickup",      "coin",
-                                                 "click", "death", "jump",  "music_menu", "music_battle"};
-  return names;
+void AddStockSound(std::string name, std::function<AudioClip()> make) {
+  StockBank& b = Bank();
+  std::lock_guard lock(b.m);
+  if (!make || b.makers.count(name)) return;
+  b.names.push_back(name);
+  b.makers.emplace(std::move(name), std::move(make));
+}
+
+std::vector<std::string> StockSoundNames() {
+  StockBank& b = Bank();
+  std::lock_guard lock(b.m);
+  return b.names;
 }
 
 AudioClipPtr StockSound(std::string_view name) {
-  static std::mutex m;
-  static std::map<std::string, AudioClipPtr, std::less<>> made;
-  std::lock_guard lock(m);
-  if (auto it = made.find(name); it != made.end()) return it->second;
-  if (std::find(StockSoundNames().begin(), StockSoundNames().end(), name) == StockSoundNames().end()) return nullptr;
-  auto clip = std::make_shared<AudioClip>(MakeStock(name));
-  made.emplace(std::string(name), clip);
+  StockBank& b = Bank();
+  std::lock_guard lock(b.m);
+  if (auto it = b.made.find(name); it != b.made.end()) return it->second;
+  auto maker = b.makers.find(name);
+  if (maker == b.makers.end()) return nullptr;
+  auto clip = std::make_shared<AudioClip>(maker->second());
+  b.made.emplace(std::string(name), clip);
   return clip;
 }
 

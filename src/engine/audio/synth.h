@@ -1,11 +1,12 @@
 #pragma once
-// The program's sounds, made at start-up by a small synthesiser instead of shipped as files.
+// Sounds made by a small synthesiser instead of shipped as files.
 //
 // A clip is a sum of tones. A tone is an oscillator (sine, square, saw, triangle or noise) whose pitch
 // sweeps exponentially from startHz to endHz, shaped by an attack-decay-sustain-release envelope and
 // optionally low-pass filtered (noise bursts become thuds and booms). Music is a loop of steps: each
 // track a line of notes ("C4 E4 G4 - ...", "-" a rest, "." holds the note before), sequenced at a
 // tempo; the clip is exactly a whole number of bars long so it loops without a seam.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +52,11 @@ struct MusicTrack {
 float NoteFrequency(std::string_view note);
 AudioClip Sequence(std::string name, float beatsPerMinute, int stepsPerBeat, const std::vector<MusicTrack>& tracks);
 
-// The program's stock sounds by name: punch, hit, shot, explosion, pickup, coin, click, death, jump,
-// and the loops music_menu, music_battle. Made on first use and kept; null for an unknown name.
+// Stock sounds: a program adds the sounds it names, each with the maker of its clip, and anything may
+// then ask for one by name. A clip is made on first use and kept; adding a name twice keeps the first.
+void AddStockSound(std::string name, std::function<AudioClip()> make);
+// Null for a name never added.
 AudioClipPtr StockSound(std::string_view name);
-const std::vector<std::string>& StockSoundNames();
+std::vector<std::string> StockSoundNames();  // in the order added
 
 }  // namespace engine

@@ -44,7 +44,6 @@ WorldImpl::WorldImpl() {
   // Static pieces only move when code moves them; their boxes are refreshed then.
   world.setForceUpdateAllAabbs(false);
   for (uint32_t& row : rows) row = kAllLayers;
-  for (int l = 9; l <= 12; ++l) rows[l] &= ~LayerBit(l);
   dynamics.reserve(64);
   current.reserve(64);
   previous.reserve(64);

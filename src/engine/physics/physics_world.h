@@ -13,9 +13,9 @@
 //   5. touching collider pairs are gathered. DispatchContacts then tells begin / stay / end to the
 //      components of both objects.
 //
-// Layers: 32 of them, with a symmetric matrix of which pairs collide. By default every pair collides
-// except that layers 9, 10, 11 and 12 ignore themselves (the parts of one stickman). A body's layer is
-// its object's layer; static geometry uses its collider's object's layer.
+// Layers: 32 of them, with a symmetric matrix of which pairs collide. By default every pair collides;
+// a scene switches off the pairs its rules keep apart. A body's layer is its object's layer; static
+// geometry uses its collider's object's layer.
 #include <cstdint>
 #include <limits>
 #include <memory>

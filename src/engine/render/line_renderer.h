@@ -1,5 +1,5 @@
 #pragma once
-// A thick line through points: stickman limbs, ropes, laser beams, aim guides. Width and colour run from
+// A thick line through points: limbs, ropes, laser beams, aim guides. Width and colour run from
 // the start to the end of the line (by length along it); widthCurve, when set, gives the width over
 // 0..1 of the length instead, times widthMultiplier.
 #include <vector>

@@ -67,7 +67,13 @@ void SdlCanvas::ReleaseTextures() {
 }
 
 SDL_Texture* SdlCanvas::AtlasTexture() {
+  if (atlasTexture_ && atlasGeneration_ != atlas_.generation()) {
+    // The program added sprites since the upload.
+    SDL_DestroyTexture(atlasTexture_);
+    atlasTexture_ = nullptr;
+  }
   if (atlasTexture_ || atlasFailed_) return atlasTexture_;
+  atlasGeneration_ = atlas_.generation();
   atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_.width(),
                                     atlas_.height());
   if (!atlasTexture_ || SDL_UpdateTexture(atlasTexture_, nullptr, atlas_.rgba().data(), atlas_.width() * 4) != 0) {

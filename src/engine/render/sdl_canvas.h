@@ -3,6 +3,7 @@
 // triangles (SDL_RenderGeometry) through one transform from canvas to output pixels, so letterboxing
 // and high-density screens are handled here and nowhere else. Text runs are rasterised once at the
 // output's pixel density and kept as textures while they are in use.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,7 @@ class SdlCanvas : public Canvas {
   CanvasPlacement placement_;
   const SpriteAtlas& atlas_;
   SDL_Texture* atlasTexture_ = nullptr;
+  uint64_t atlasGeneration_ = 0;  // of the atlas image in atlasTexture_
   bool atlasFailed_ = false;
   std::vector<Rect> clips_;
   std::vector<SDL_Vertex> scratchV_;

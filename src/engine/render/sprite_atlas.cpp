@@ -2,124 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "engine/render/shapes.h"
 
 namespace engine {
 
 namespace {
 
-// Signed distances (negative inside) in sprite units, and a few ways to combine them.
-using Sdf = std::function<float(Vec2)>;
-
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float Len(Vec2 a) { return std::sqrt(Dot(a, a)); }
-
-Sdf Circle(Vec2 c, float r) {
-  return [=](Vec2 p) { return Len(p - c) - r; };
-}
-Sdf Ring(Vec2 c, float r, float halfThickness) {
-  return [=](Vec2 p) { return std::fabs(Len(p - c) - r) - halfThickness; };
-}
-Sdf Box(Vec2 c, Vec2 half, float radius = 0) {
-  return [=](Vec2 p) {
-    Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
-    Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-    return Len(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-  };
-}
-Sdf Segment(Vec2 a, Vec2 b, float r) {
-  return [=](Vec2 p) {
-    Vec2 pa = p - a, ba = b - a;
-    float h = Clamp01(Dot(pa, ba) / Dot(ba, ba));
-    return Len(pa - ba * h) - r;
-  };
-}
-// Any simple polygon; `round` grows it by that much with rounded corners.
-Sdf Polygon(std::vector<Vec2> v, float round = 0) {
-  return [v = std::move(v), round](Vec2 p) {
-    float d = Dot(p - v[0], p - v[0]);
-    float s = 1;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-      Vec2 e = v[j] - v[i], w = p - v[i];
-      Vec2 b = w - e * Clamp01(Dot(w, e) / Dot(e, e));
-      d = std::min(d, Dot(b, b));
-      bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-      if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d) - round;
-  };
-}
-std::vector<Vec2> RegularPolygon(int n, float r, float startDeg = 90) {
-  std::vector<Vec2> v;
-  for (int i = 0; i < n; ++i) {
-    float a = (startDeg + 360.0f * i / n) * kDeg2Rad;
-    v.push_back({r * std::cos(a), r * std::sin(a)});
-  }
-  return v;
-}
-std::vector<Vec2> StarPoints(int points, float outer, float inner) {
-  std::vector<Vec2> v;
-  for (int i = 0; i < points * 2; ++i) {
-    float a = (90 + 180.0f * i / points) * kDeg2Rad;
-    float r = i % 2 ? inner : outer;
-    v.push_back({r * std::cos(a), r * std::sin(a)});
-  }
-  return v;
-}
-Sdf Heart(float scale) {
-  // The classic two-lobed heart, point at the bottom, fitted to the sprite.
-  return [=](Vec2 q) {
-    Vec2 p{std::fabs(q.x) / scale, q.y / scale + 0.552f};
-    auto dot2 = [](Vec2 a) { return Dot(a, a); };
-    float d;
-    if (p.y + p.x > 1.0f) {
-      d = std::sqrt(dot2(p - Vec2{0.25f, 0.75f})) - std::sqrt(2.0f) / 4.0f;
-    } else {
-      float m = 0.5f * std::max(p.x + p.y, 0.0f);
-      d = std::sqrt(std::min(dot2(p - Vec2{0, 1}), dot2(p - Vec2{m, m}))) * (p.x - p.y > 0 ? 1.0f : -1.0f);
-    }
-    return d * scale;
-  };
-}
-Sdf Rotated(Sdf s, float degrees) {
-  float c = std::cos(-degrees * kDeg2Rad), sn = std::sin(-degrees * kDeg2Rad);
-  return [=](Vec2 p) { return s({p.x * c - p.y * sn, p.x * sn + p.y * c}); };
-}
-Sdf Union(std::vector<Sdf> parts) {
-  return [parts = std::move(parts)](Vec2 p) {
-    float d = 1e9f;
-    for (auto& s : parts) d = std::min(d, s(p));
-    return d;
-  };
-}
-Sdf Minus(Sdf a, Sdf b) {
-  return [=](Vec2 p) { return std::max(a(p), -b(p)); };
-}
-Sdf Intersect(Sdf a, Sdf b) {
-  return [=](Vec2 p) { return std::max(a(p), b(p)); };
-}
-// Half-plane of points with dot(p, n) > offset.
-Sdf HalfPlane(Vec2 n, float offset) {
-  float l = Len(n);
-  return [=](Vec2 p) { return offset - Dot(p, n) / l; };
-}
-
-SpriteAtlas::Layer Fill(Sdf s, Color c) {
-  return {[s = std::move(s)](Vec2 p, float pixel) { return Clamp01(0.5f - s(p) / pixel); }, c};
-}
-// A soft round blob, brightest in the middle: for particles and glows.
-SpriteAtlas::Layer Soft(Color c) {
-  return {[](Vec2 p, float) {
-            float t = Clamp01(1 - Len(p) / 0.98f);
-            return t * t * (3 - 2 * t);
-          },
-          c};
-}
+using namespace shapes;
 
 const Color kWhite = Color::White();
-Color Gray(float v, float a = 1) { return {v, v, v, a}; }
-Color Rgb(int r, int g, int b) { return Color::FromBytes(uint8_t(r), uint8_t(g), uint8_t(b)); }
 
-void AddDefaultSprites(SpriteAtlas& a) {
+// The engine's own sprites: plain shapes, panels and buttons, and the icons of any program's menus.
+void AddEngineSprites(SpriteAtlas& a) {
   const Vec2 icon{64, 64};
   a.Add("white", {4, 4}, {Fill(Box({0, 0}, {2, 2}), kWhite)});
   a.Add("square", {32, 32}, {Fill(Box({0, 0}, {2, 2}), kWhite)});
@@ -137,30 +33,6 @@ void AddDefaultSprites(SpriteAtlas& a) {
         {Fill(Box({0, -0.04f}, {0.97f, 0.93f}, 0.5f), Gray(0.62f)), Fill(Box({0, 0.08f}, {0.97f, 0.89f}, 0.5f), kWhite)},
         22);
 
-  a.Add("coin", icon,
-        {Fill(Circle({0, 0}, 0.94f), Rgb(214, 150, 20)), Fill(Circle({0, 0}, 0.8f), Rgb(255, 204, 51)),
-         Fill(Polygon(StarPoints(5, 0.5f, 0.22f)), Rgb(230, 165, 25))});
-  a.Add("skull", icon,
-        {Fill(Minus(Union({Circle({0, 0.18f}, 0.72f), Box({0, -0.5f}, {0.42f, 0.32f}, 0.1f)}),
-                    Union({Circle({-0.28f, 0.12f}, 0.19f), Circle({0.28f, 0.12f}, 0.19f),
-                           Polygon({{0, -0.06f}, {-0.11f, -0.28f}, {0.11f, -0.28f}}),
-                           Segment({-0.15f, -0.58f}, {-0.15f, -0.9f}, 0.04f), Segment({0, -0.58f}, {0, -0.9f}, 0.04f),
-                           Segment({0.15f, -0.58f}, {0.15f, -0.9f}, 0.04f)})),
-              kWhite)});
-  auto shield = Polygon({{-0.72f, 0.78f}, {0, 0.92f}, {0.72f, 0.78f}, {0.72f, 0.12f}, {0, -0.9f}, {-0.72f, 0.12f}}, 0.05f);
-  a.Add("shield", icon,
-        {Fill(shield, kWhite),
-         Fill(Polygon({{-0.5f, 0.6f}, {0, 0.7f}, {0.5f, 0.6f}, {0.5f, 0.12f}, {0, -0.6f}, {-0.5f, 0.12f}}), Gray(0.82f))});
-  {
-    std::vector<Sdf> arms;
-    for (int i = 0; i < 6; ++i) {
-      float deg = 90.0f + 60.0f * i;
-      arms.push_back(Rotated(Segment({0, 0}, {0, 0.9f}, 0.08f), deg - 90));
-      arms.push_back(Rotated(Segment({0, 0.5f}, {0.24f, 0.74f}, 0.06f), deg - 90));
-      arms.push_back(Rotated(Segment({0, 0.5f}, {-0.24f, 0.74f}, 0.06f), deg - 90));
-    }
-    a.Add("snowflake", icon, {Fill(Union(std::move(arms)), kWhite)});
-  }
   a.Add("arrow", icon,
         {Fill(Union({Segment({0, -0.8f}, {0, 0.1f}, 0.15f), Polygon({{-0.62f, 0.08f}, {0.62f, 0.08f}, {0, 0.88f}}, 0.03f)}),
               kWhite)});
@@ -168,7 +40,6 @@ void AddDefaultSprites(SpriteAtlas& a) {
         {Fill(Circle({0, 0}, 0.96f), Gray(1, 0.22f)), Fill(Ring({0, 0}, 0.93f, 0.03f), Gray(1, 0.8f))});
   a.Add("joystick_knob", {128, 128},
         {Fill(Circle({0, 0}, 0.96f), Gray(0.85f)), Fill(Circle({0, 0.06f}, 0.82f), kWhite)});
-  a.Add("heal", icon, {Fill(Union({Box({0, 0}, {0.26f, 0.82f}, 0.08f), Box({0, 0}, {0.82f, 0.26f}, 0.08f)}), kWhite)});
   a.Add("pause", icon,
         {Fill(Union({Box({-0.36f, 0}, {0.19f, 0.75f}, 0.06f), Box({0.36f, 0}, {0.19f, 0.75f}, 0.06f)}), kWhite)});
   a.Add("play", icon, {Fill(Polygon({{-0.55f, 0.75f}, {-0.55f, -0.75f}, {0.8f, 0}}, 0.05f), kWhite)});
@@ -204,41 +75,46 @@ void AddDefaultSprites(SpriteAtlas& a) {
                            Segment({-0.4f, 0.3f}, {-0.4f, 0.1f}, 0.1f), Segment({0.4f, 0.3f}, {0.4f, 0.1f}, 0.1f)}),
                     Union({Circle({0, -0.22f}, 0.12f), Box({0, -0.45f}, {0.05f, 0.16f})})),
               kWhite)});
-  a.Add("crate", icon,
-        {Fill(Box({0, 0}, {0.92f, 0.92f}, 0.05f), Rgb(120, 74, 32)),
-         Fill(Box({0, 0}, {0.74f, 0.74f}), Rgb(176, 118, 58)),
-         Fill(Intersect(Segment({-0.8f, -0.8f}, {0.8f, 0.8f}, 0.12f), Box({0, 0}, {0.74f, 0.74f})), Rgb(120, 74, 32))});
-  // A round pointing right, twice as wide as it is high.
-  a.Add("bullet", {64, 32},
-        {Fill(Union({Box({0.7f, 0}, {0.5f, 0.55f}), Circle({1.2f, 0}, 0.55f)}), Rgb(184, 110, 60)),
-         Fill(Box({-0.6f, 0}, {1.1f, 0.6f}, 0.08f), Rgb(222, 176, 70)), Fill(Box({-1.62f, 0}, {0.1f, 0.68f}), Rgb(170, 130, 50))});
-  a.Add("crown", icon,
-        {Fill(Polygon({{-0.85f, -0.62f}, {0.85f, -0.62f}, {0.95f, 0.5f}, {0.48f, 0.02f}, {0, 0.66f}, {-0.48f, 0.02f},
-                       {-0.95f, 0.5f}},
-                      0.03f),
-              Rgb(255, 196, 40)),
-         Fill(Box({0, -0.5f}, {0.82f, 0.1f}), Rgb(220, 150, 20)),
-         Fill(Union({Circle({-0.95f, 0.55f}, 0.1f), Circle({0, 0.7f}, 0.1f), Circle({0.95f, 0.55f}, 0.1f)}), Rgb(255, 230, 120))});
   a.Add("close", icon, {Fill(Union({Segment({-0.62f, -0.62f}, {0.62f, 0.62f}, 0.14f), Segment({-0.62f, 0.62f}, {0.62f, -0.62f}, 0.14f)}), kWhite)});
   a.Add("check", icon, {Fill(Union({Segment({-0.62f, 0}, {-0.18f, -0.48f}, 0.14f), Segment({-0.18f, -0.48f}, {0.68f, 0.56f}, 0.14f)}), kWhite)});
 
-  a.AddAlias("immortal", "shield");
-  a.AddAlias("freeze", "snowflake");
-  a.AddAlias("cross", "heal");
   a.AddAlias("settings", "gear");
   a.AddAlias("glow", "particle");
+}
+
+struct DefaultSets {
+  std::vector<std::pair<std::string, std::function<void(SpriteAtlas&)>>> sets;
+  SpriteAtlas atlas;
+  bool built = false;
+
+  void Rebuild() {
+    atlas = SpriteAtlas();
+    AddEngineSprites(atlas);
+    for (auto& [name, add] : sets) add(atlas);
+    atlas.Build();
+    built = true;
+  }
+};
+
+DefaultSets& Defaults() {
+  static DefaultSets d;
+  return d;
 }
 
 }  // namespace
 
 const SpriteAtlas& SpriteAtlas::Default() {
-  static const SpriteAtlas atlas = [] {
-    SpriteAtlas a;
-    AddDefaultSprites(a);
-    a.Build();
-    return a;
-  }();
-  return atlas;
+  DefaultSets& d = Defaults();
+  if (!d.built) d.Rebuild();
+  return d.atlas;
+}
+
+void SpriteAtlas::AddToDefault(std::string set, std::function<void(SpriteAtlas&)> add) {
+  DefaultSets& d = Defaults();
+  for (auto& [name, existing] : d.sets)
+    if (name == set) return;
+  d.sets.emplace_back(std::move(set), std::move(add));
+  if (d.built) d.Rebuild();
 }
 
 void SpriteAtlas::Add(std::string name, Vec2 pixelSize, std::vector<Layer> layers, float border) {
@@ -310,6 +186,8 @@ void SpriteAtlas::Build() {
   for (auto& [alias, target] : aliases_)
     if (auto it = sprites_.find(target); it != sprites_.end()) sprites_[alias] = it->second;
   pending_.clear();
+  static uint64_t builds = 0;
+  generation_ = ++builds;
 }
 
 const SpriteInfo* SpriteAtlas::Find(std::string_view name) const {

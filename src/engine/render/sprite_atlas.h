@@ -1,8 +1,9 @@
 #pragma once
-// The sprites of the program: vector shapes drawn into one RGBA image when first needed. There are no
-// image files to ship; a sprite is found by name. Sprites are rasterised at twice their logical pixel
-// size so they stay sharp on high-density screens. Glyph-like icons are white, to be tinted; objects
-// (coin, crate, bullet, crown) carry their own colours.
+// The sprites of the program: vector shapes (engine/render/shapes.h) drawn into one RGBA image when
+// first needed. There are no image files to ship; a sprite is found by name. Sprites are rasterised at
+// twice their logical pixel size so they stay sharp on high-density screens. Glyph-like icons are
+// white, to be tinted; pictures of things carry their own colours. The engine's default atlas holds
+// its own plain shapes, panels and menu icons; a program adds the sprites of its world to it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,8 +31,11 @@ class SpriteAtlas {
     Color color;
   };
 
-  // The program's sprites.
+  // The program's sprites: the engine's own, then every set added by AddToDefault, in that order.
   static const SpriteAtlas& Default();
+  // Adds a set of sprites to the default atlas; a set name already added is ignored. Best done before
+  // the first drawing: a set added later rebuilds the atlas at once (see generation()).
+  static void AddToDefault(std::string set, std::function<void(SpriteAtlas&)> add);
 
   SpriteAtlas() = default;
   // Layers are painted in order, each over the ones before.
@@ -50,6 +54,8 @@ class SpriteAtlas {
   Color Sample(std::string_view name, float u, float v) const;
 
   static constexpr float kRasterScale = 2;
+  // Changes with every Build(): a drawing back end uploads the image again when it changed.
+  uint64_t generation() const { return generation_; }
 
  private:
   struct Pending {
@@ -67,6 +73,7 @@ class SpriteAtlas {
   std::vector<std::pair<std::string, std::string>> aliases_;
   std::vector<uint8_t> rgba_;
   int width_ = 0, height_ = 0;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -96,7 +96,7 @@ class Template {
  public:
   Template() = default;
   explicit Template(nlohmann::json data, std::string name = {});
-  // From a JSON resource under assets/ (e.g. "templates/stickman.json"); empty on a missing or
+  // From a JSON resource under assets/ (e.g. "templates/level.json"); empty on a missing or
   // malformed file, with an error line in the log.
   static std::optional<Template> Load(const std::string& resourcePath);
 

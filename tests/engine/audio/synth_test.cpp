@@ -1,6 +1,7 @@
 // The synthesiser's clips, and playing them through the silent back end and the SDL_mixer one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,35 +17,38 @@ using namespace engine;
 
 namespace {
 
-float Rms(const AudioClip& c) {
-  double sum = 0;
-  for (int16_t s : c.samples) sum += (s / 32767.0) * (s / 32767.0);
-  return c.samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / c.samples.size()));
+// Clips made the way a program makes its sounds: a held square tone, and a two-second loop.
+AudioClipPtr Beep(const char* name, float seconds) {
+  Tone t;
+  t.wave = Wave::Square;
+  t.seconds = seconds;
+  t.volume = 0.4f;
+  t.envelope.release = 0.02f;
+  return std::make_shared<AudioClip>(Synthesize(name, {t}));
+}
+AudioClipPtr Loop() {
+  return std::make_shared<AudioClip>(Sequence("loop", 120, 2, {{Wave::Square, "C4 E4 G4 C5", 0.2f, Envelope{}}}));
 }
 
-TEST(Synth, StockSoundsHaveTheirLengthsAndAreHeard) {
-  struct Case {
-    const char* name;
-    float minSeconds, maxSeconds;
-  };
-  const std::vector<Case> cases = {
-      {"punch", 0.08f, 0.25f},     {"hit", 0.08f, 0.25f},   {"shot", 0.1f, 0.3f},        {"explosion", 0.8f, 1.6f},
-      {"pickup", 0.15f, 0.4f},     {"coin", 0.2f, 0.6f},    {"click", 0.02f, 0.08f},     {"death", 0.6f, 1.2f},
-      {"jump", 0.1f, 0.3f},        {"music_menu", 4, 20},   {"music_battle", 4, 20},
-  };
-  EXPECT_EQ(cases.size(), StockSoundNames().size());
-  for (const Case& c : cases) {
-    AudioClipPtr clip = StockSound(c.name);
-    ASSERT_TRUE(clip) << c.name;
-    EXPECT_EQ(clip->name, c.name);
-    EXPECT_GE(clip->length(), c.minSeconds) << c.name;
-    EXPECT_LE(clip->length(), c.maxSeconds) << c.name;
-    EXPECT_GT(clip->peak(), 0.1f) << c.name;
-    EXPECT_GT(Rms(*clip), 0.01f) << c.name;
-    EXPECT_LE(clip->peak(), 1.0f) << c.name;
-    EXPECT_EQ(StockSound(c.name), clip) << "made once and shared";
-  }
+TEST(Synth, StockSoundsAreThoseAddedMadeOnceAndShared) {
+  int made = 0;
+  AddStockSound("test_blip", [&] {
+    ++made;
+    return *Beep("test_blip", 0.1f);
+  });
+  AddStockSound("test_blip", [] { return *Beep("other", 1); });  // the first maker stays
+  EXPECT_EQ(made, 0) << "made on first use, not when added";
+  AudioClipPtr clip = StockSound("test_blip");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name, "test_blip");
+  EXPECT_NEAR(clip->length(), 0.12f, 0.01f);
+  EXPECT_EQ(StockSound("test_blip"), clip);
+  EXPECT_EQ(made, 1);
+  auto names = StockSoundNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "test_blip"), 1);
   EXPECT_EQ(StockSound("no such sound"), nullptr);
+  AddStockSound("test_nothing", nullptr);
+  EXPECT_EQ(StockSound("test_nothing"), nullptr) << "a sound without a maker is not added";
 }
 
 TEST(Synth, TonesFollowTheirSettings) {
@@ -111,7 +115,7 @@ class SilentPlayback : public ::testing::Test {
 
 TEST_F(SilentPlayback, PlaysForTheClipsLengthOnTheEnginesClock) {
   AudioSource* src = eng.scene().CreateObject("speaker")->AddComponent<AudioSource>();
-  src->clip = StockSound("explosion");
+  src->clip = Beep("boom", 1);
   float len = src->clip->length();
   src->Play();
   EXPECT_TRUE(src->isPlaying());
@@ -133,7 +137,7 @@ TEST_F(SilentPlayback, OneShotsOverlapAndGoWithTheirSource) {
   GameObject* obj = eng.scene().CreateObject("gun");
   AudioSource* src = obj->AddComponent<AudioSource>();
   for (int i = 0; i < 3; ++i) {
-    src->PlayOneShot(StockSound("shot"), 0.5f);
+    src->PlayOneShot(Beep("shot", 0.15f), 0.5f);
     eng.StepFrame();
   }
   EXPECT_EQ(src->oneShotsPlaying(), 3);
@@ -141,10 +145,10 @@ TEST_F(SilentPlayback, OneShotsOverlapAndGoWithTheirSource) {
   Seconds(0.5f);
   EXPECT_EQ(src->oneShotsPlaying(), 0);
 
-  src->clip = StockSound("music_battle");
+  src->clip = Loop();
   src->loop = true;
   src->Play();
-  src->PlayOneShot(StockSound("coin"));
+  src->PlayOneShot(Beep("coin", 0.3f));
   EXPECT_EQ(Audio::backend().playingCount(), 2);
   eng.scene().Destroy(obj);
   eng.StepFrame();
@@ -162,8 +166,8 @@ TEST(MixerPlayback, PlaysThroughSdlMixerOnTheDummyDriver) {
   AudioBackend& b = Audio::OpenDevice();
   Log::SetQuiet(false);
   if (b.silent()) GTEST_SKIP() << "SDL_mixer could not open even the dummy driver";
-  VoiceId loop = b.Play(StockSound("music_menu"), 0.5f, true);
-  VoiceId click = b.Play(StockSound("click"), 1, false);
+  VoiceId loop = b.Play(Loop(), 0.5f, true);
+  VoiceId click = b.Play(Beep("click", 0.01f), 1, false);
   EXPECT_TRUE(b.IsPlaying(loop));
   EXPECT_TRUE(b.IsPlaying(click));
   // The dummy driver plays in real time: the 30 ms click ends, the loop does not.
@@ -175,7 +179,7 @@ TEST(MixerPlayback, PlaysThroughSdlMixerOnTheDummyDriver) {
   EXPECT_EQ(b.Play(nullptr, 1, false), 0u);
   // Many at once: channels grow rather than refuse.
   std::vector<VoiceId> many;
-  for (int i = 0; i < 40; ++i) many.push_back(b.Play(StockSound("explosion"), 0.1f, false));
+  for (int i = 0; i < 40; ++i) many.push_back(b.Play(Beep("boom", 1), 0.1f, false));
   for (VoiceId v : many) EXPECT_TRUE(b.IsPlaying(v));
   b.StopAll();
   for (VoiceId v : many) EXPECT_FALSE(b.IsPlaying(v));

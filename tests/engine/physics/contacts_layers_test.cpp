@@ -115,9 +115,10 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoRestsAndWhoFallsThrough) {
     std::vector<std::pair<int, int>> off;  // pairs switched off first
   };
   const std::vector<Case> cases = {
-      {0, 0, true, {}},    {9, 9, false, {}},  {10, 10, false, {}}, {11, 11, false, {}},
-      {12, 12, false, {}}, {9, 10, true, {}},  {8, 8, true, {}},    {13, 13, true, {}},
-      {31, 31, true, {}},  {3, 5, false, {{5, 3}}}, {5, 3, false, {{5, 3}}}, {3, 3, true, {{5, 3}}},
+      // Every pair collides until a scene says otherwise.
+      {0, 0, true, {}},           {9, 9, true, {}},           {12, 12, true, {}},       {31, 31, true, {}},
+      {3, 5, false, {{5, 3}}},    {5, 3, false, {{5, 3}}},    {3, 3, true, {{5, 3}}},
+      {9, 9, false, {{9, 9}}},    {9, 10, true, {{9, 9}, {10, 10}}},  {31, 0, false, {{0, 31}}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.floorLayer) + " / " + std::to_string(c.boxLayer));
@@ -144,8 +145,8 @@ TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeTakeEffect) {
     std::function<void(Engine&, GameObject* floor, GameObject* box)> change;
   };
   const std::vector<Case> cases = {
-      {"box moves to the floor's stickman layer", 9, 4, [](Engine&, GameObject*, GameObject* b) { b->SetLayer(9); }},
-      {"floor moves to the box's stickman layer", 4, 10, [](Engine&, GameObject* f, GameObject*) { f->SetLayer(10); }},
+      {"box moves to the floor's layer, which ignores itself", 9, 4, [](Engine&, GameObject*, GameObject* b) { b->SetLayer(9); }},
+      {"floor moves to the box's layer, which ignores itself", 4, 10, [](Engine&, GameObject* f, GameObject*) { f->SetLayer(10); }},
       {"matrix cell switched off", 4, 4, [](Engine& e, GameObject*, GameObject*) { e.physics().SetLayerCollision(4, 4, false); }},
       {"body stops detecting collisions", 4, 4,
        [](Engine&, GameObject*, GameObject* b) { b->GetComponent<Rigidbody>()->SetDetectCollisions(false); }},
@@ -153,6 +154,8 @@ TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeTakeEffect) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.how);
     Engine e;
+    e.physics().SetLayerCollision(9, 9, false);
+    e.physics().SetLayerCollision(10, 10, false);
     GameObject* floor = MakeFloor(e, 0, c.floorLayer);
     GameObject* box = MakeBox(e, "box", {0, 0.5f, 0}, {1, 1, 1}, 1, c.boxLayer);
     auto* log = box->AddComponent<ContactLog>();
