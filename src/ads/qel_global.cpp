@@ -1,14 +1,24 @@
 #include "ads/qel_global.h"
 
+#include "engine/app/engine.h"
+#include "engine/scene/scene.h"
+
 namespace {
+struct RequestLog {
+  std::vector<QelResolve::Request> requests;
+};
+
 std::vector<QelResolve::Request>& Log() {
-  static std::vector<QelResolve::Request> requests;
-  return requests;
+  if (engine::Engine* e = engine::Engine::Current()) return e->scene().Registry<RequestLog>().requests;
+  static RequestLog outsideAnEngine;
+  return outsideAnEngine.requests;
 }
 }  // namespace
 
 QelResolve& QelResolve::CallAds(const std::string& key, Callback callBack, Callback failCallBack) {
-  Log().push_back({key, static_cast<bool>(callBack), static_cast<bool>(failCallBack)});
+  auto& log = Log();
+  if (log.size() >= kMaxRequests) log.erase(log.begin());
+  log.push_back({key, static_cast<bool>(callBack), static_cast<bool>(failCallBack)});
   return *this;
 }
 

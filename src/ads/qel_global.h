@@ -1,7 +1,7 @@
 #pragma once
 // How the game asks for an ad: QelGlobal::StartAds().CallAds("nat", onDone, onFail). There is no ad
-// scheduler on a desktop, so a request does nothing and no callback ever fires; the requests are kept
-// so tests can see what the game asked for.
+// scheduler on a desktop, so a request does nothing and no callback ever fires; the latest requests are
+// kept, by the running engine, so tests can see what the game asked for.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +18,9 @@ class QelResolve {
   // Either callback may be empty. Returns this handle, so requests can be chained.
   QelResolve& CallAds(const std::string& key, Callback callBack = {}, Callback failCallBack = {});
 
-  // Every request made since the last ClearRequests().
+  // The running engine's requests since the last ClearRequests(), oldest first; only the latest
+  // kMaxRequests are kept (a long session asks at every result screen).
+  static constexpr size_t kMaxRequests = 256;
   static const std::vector<Request>& Requests();
   static void ClearRequests();
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The channel bridge the screens call at fixed moments (results, next level, replay, panels). On a
-// desktop there is no channel SDK: the hooks do nothing but keep a list of the calls for tests.
+// desktop there is no channel SDK: the hooks do nothing but keep a list of the latest calls for tests.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +13,8 @@ class SDKManager {
     bool operator==(const Call&) const = default;
   };
 
-  // The one plain instance, alive for the whole run.
+  // The running engine's instance: each engine keeps its own, so a test's engine never sees the calls
+  // of another. A plain one stands in when no engine runs.
   static SDKManager* GetInstance();
   static SDKManager* instance() { return GetInstance(); }
 
@@ -28,9 +29,12 @@ class SDKManager {
   // Leaves the game (asks the engine to quit after this frame).
   void Quit_Game();
 
+  // The latest kMaxCalls calls, oldest first: a long session calls at every result screen.
+  static constexpr size_t kMaxCalls = 256;
   const std::vector<Call>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
  private:
+  void Record(Call call);
   std::vector<Call> calls_;
 };

@@ -74,7 +74,7 @@ class MatchStarter : public engine::Component {
     const engine::Time& time = engine::Time::Current();
     const float dt = time.deltaTime();
     // Body speeds are figures of the fight outside blasts: a crate throws limbs on purpose.
-    const bool afterBlast = time.time() - Explosion::LastExplosionTime() < kBlastSeconds;
+    const bool afterBlast = time.time() - Explosion::LastExplosionTime(scene()) < kBlastSeconds;
     for (size_t i = 0; i < game->players.size() && i < Stats().size(); ++i) {
       CharacterInformation* info = game->players[i].get();
       if (!info || !info->isAlive) continue;

@@ -40,22 +40,19 @@ void Explosion::Push(engine::Rigidbody& body) {
 }
 
 namespace {
+// Kept by the scene: a blast in one engine says nothing about another.
 struct LastBlast {
-  const engine::Engine* engine = nullptr;
-  double time = 0;
+  double time = -1e9;
 };
-LastBlast g_lastBlast;
 }  // namespace
 
-double Explosion::LastExplosionTime() {
-  const engine::Engine* current = engine::Engine::Current();
-  return current && g_lastBlast.engine == current ? g_lastBlast.time : -1e9;
-}
+double Explosion::LastExplosionTime(const engine::Scene& scene) { return scene.Registry<LastBlast>().time; }
 
 void Explosion::Explode() {
   if (exploded_) return;
   exploded_ = true;
-  g_lastBlast = {engine::Engine::Current(), engine::Time::Current().time()};
+  engine::Engine* own = scene().engine();
+  scene().Registry<LastBlast>().time = own ? own->time().time() : engine::Time::Current().time();
   if (PersistenData::Sound())
     if (auto* s = source.get()) s->Play();
   transform().SetParent(nullptr);

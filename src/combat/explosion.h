@@ -34,9 +34,9 @@ class Explosion : public engine::Component {
   // Goes off once; later calls do nothing.
   void Explode();
   bool exploded() const { return exploded_; }
-  // Game time of the latest blast in the running engine, or a large negative number: the report
-  // leaves the bodies' speed out for a moment after one.
-  static double LastExplosionTime();
+  // Game time of the latest blast in a scene, or a large negative number: the report leaves the
+  // bodies' speed out for a moment after one.
+  static double LastExplosionTime(const engine::Scene& scene);
 
   // The impulse strength a body of `mass` gets: clamp(mass / 500, 0.01, 1) * force.
   float ImpulseFor(float mass) const;

@@ -35,34 +35,33 @@ void WeaponRecord::SetLevel(int level) const {
 // --- life of the component ---
 
 namespace {
-// Every Weapon component alive, in creation order.
-std::vector<Weapon*>& LiveWeapons() {
-  static std::vector<Weapon*> live;
-  return live;
-}
+// The weapons of one scene that have been created, in creation order.
+using LiveWeapons = std::vector<Weapon*>;
 }  // namespace
 
-Weapon::Weapon() { LiveWeapons().push_back(this); }
+Weapon::Weapon() = default;
 
 Weapon::~Weapon() {
-  auto& live = LiveWeapons();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (gameObject()) std::erase(scene().Registry<LiveWeapons>(), this);
 }
 
 std::vector<Weapon*> Weapon::InScene() {
-  std::vector<Weapon*> out;
   engine::Engine* e = engine::Engine::Current();
-  if (!e) return out;
-  const engine::Scene* current = &e->scene();
-  for (Weapon* w : LiveWeapons()) {
+  return e ? InScene(e->scene()) : std::vector<Weapon*>{};
+}
+
+std::vector<Weapon*> Weapon::InScene(engine::Scene& scene) {
+  std::vector<Weapon*> out;
+  for (Weapon* w : scene.Registry<LiveWeapons>()) {
     engine::GameObject* obj = w->gameObject();
-    if (!obj || obj->isDestroying() || !obj->activeInHierarchy() || &w->scene() != current) continue;
+    if (obj->isDestroying() || !obj->activeInHierarchy()) continue;
     out.push_back(w);
   }
   return out;
 }
 
 void Weapon::OnCreate() {
+  scene().Registry<LiveWeapons>().push_back(this);
   // Set now: the match gives a dropped copy its spin straight after making it.
   if (!body) body = GetComponent<engine::Rigidbody>();
   auto* audio = gameObject()->AddComponent<engine::AudioSource>();

@@ -62,9 +62,11 @@ class Weapon : public engine::Component {
  public:
   Weapon();
   ~Weapon() override;
-  // Every weapon of the running engine's scene that is active and not being destroyed, oldest first:
-  // the opponents look for loose weapons every frame, and a walk of the whole scene costs too much.
+  // Every weapon of a scene (the running engine's when none is named) that is active and not being
+  // destroyed, oldest first: the opponents look for loose weapons every frame, and a walk of the whole
+  // scene costs too much. The scene keeps the list, so another engine's weapons never show.
   static std::vector<Weapon*> InScene();
+  static std::vector<Weapon*> InScene(engine::Scene& scene);
 
   // Catalogue values (filled by the template loader from the catalogue, by id).
   WeaponRecord record;

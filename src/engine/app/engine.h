@@ -48,6 +48,13 @@ class Engine {
   const EngineConfig& config() const { return config_; }
 
   void AddSystem(std::unique_ptr<EngineSystem> system);
+  // The first system of a kind; each engine has its own (its input, its window).
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
 
   // One frame of `realSeconds` (the fixed frame time when omitted).
   void StepFrame();

@@ -6,16 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-// Live input systems; an engine finds its own here (tests make several engines in turn).
-std::vector<InputSystem*>& Systems() {
-  static std::vector<InputSystem*> systems;
-  return systems;
-}
-
-}  // namespace
-
 int KeyFromName(std::string_view name) {
   if (name.size() == 1) {
     unsigned char c = static_cast<unsigned char>(name[0]);
@@ -204,18 +194,11 @@ Vec2 Input::GetAxis() const {
 
 // --- InputSystem -------------------------------------------------------------------------------------
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) { Systems().push_back(this); }
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {}
 
-InputSystem::~InputSystem() { std::erase(Systems(), this); }
+InputSystem::~InputSystem() = default;
 
-InputSystem* InputSystem::Find(const Engine& engine) {
-  // The newest first: an engine at the same address as a dead one must not find a stale system,
-  // and a dead engine's systems have unregistered themselves.
-  auto& all = Systems();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (&(*it)->engine_ == &engine) return *it;
-  return nullptr;
-}
+InputSystem* InputSystem::Find(const Engine& engine) { return engine.FindSystem<InputSystem>(); }
 
 InputSystem& InputSystem::Install(Engine& engine) {
   if (InputSystem* s = Find(engine)) return *s;

@@ -10,11 +10,8 @@
 namespace engine {
 
 namespace {
-// Enabled cameras of every live engine, in the order they were enabled.
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> cams;
-  return cams;
-}
+// The enabled cameras of one scene, in the order they were enabled.
+using Cameras = std::vector<Camera*>;
 }  // namespace
 
 float Camera::pixelsPerUnit() const {
@@ -40,13 +37,15 @@ Vec2 Camera::worldSize() const {
 }
 
 void Camera::OnEnabled() {
-  auto& cams = Cameras();
+  auto& cams = scene().Registry<Cameras>();
   if (std::find(cams.begin(), cams.end(), this) == cams.end()) cams.push_back(this);
 }
 
-void Camera::OnDisabled() { std::erase(Cameras(), this); }
+void Camera::OnDisabled() { std::erase(scene().Registry<Cameras>(), this); }
 
-Camera::~Camera() { std::erase(Cameras(), this); }
+Camera::~Camera() {
+  if (gameObject()) std::erase(scene().Registry<Cameras>(), this);
+}
 
 Camera* Camera::main() {
   Engine* eng = Engine::Current();
@@ -55,8 +54,8 @@ Camera* Camera::main() {
 
 Camera* Camera::MainIn(const Scene& scene) {
   Camera* first = nullptr;
-  for (Camera* c : Cameras()) {
-    if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
+  for (Camera* c : scene.Registry<Cameras>()) {
+    if (!c->isActiveAndEnabled()) continue;
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -54,6 +56,16 @@ class Scene {
     return out;
   }
   std::vector<GameObject*> RootObjects() const;
+
+  // State of one kind kept by this scene instead of by the process: lists of live components, a
+  // service's records. Made on first use, kept across scene loads and freed after every object, so
+  // two engines in one process never share one.
+  template <class T>
+  T& Registry() const {
+    std::shared_ptr<void>& slot = registries_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
   size_t objectCount() const { return objects_.size(); }
 
   // Scene building by name. LoadScene takes effect at the end of the current frame (or at once when
@@ -105,6 +117,8 @@ class Scene {
   Time& time_;
   Scheduler scheduler_;
   std::string name_;
+  // Before objects_: components still reach their registries while they are destroyed.
+  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   int sweepLater_ = 0;         // inside the end-of-frame destroy pass
   bool sweepPending_ = false;  // destroyed objects wait in objects_ for that pass's sweep

@@ -12,20 +12,28 @@ namespace engine {
 
 namespace {
 
-// Live canvases and cameras of every scene; kept so that each frame's walks need not search the
+// The live canvases and cameras of one scene, kept so that each frame's walks need not search the
 // whole scene for them.
 template <class T>
-std::vector<T*>& LiveList() {
-  static std::vector<T*> list;
-  return list;
-}
+struct LiveList {
+  std::vector<T*> items;
+};
 
 template <class T>
 std::vector<T*> LiveIn(const Scene& scene) {
   std::vector<T*> out;
-  for (T* t : LiveList<T>())
-    if (&t->scene() == &scene && !t->gameObject()->isDestroying()) out.push_back(t);
+  for (T* t : scene.Registry<LiveList<T>>().items)
+    if (!t->gameObject()->isDestroying()) out.push_back(t);
   return out;
+}
+
+template <class T>
+void SetListed(T* t, bool listed) {
+  auto& items = t->scene().template Registry<LiveList<T>>().items;
+  if (listed)
+    items.push_back(t);
+  else
+    std::erase(items, t);
 }
 
 }  // namespace
@@ -44,12 +52,12 @@ Vec2 UIRoot::canvasSize() const {
 }
 
 std::vector<UIRoot*> UIRoot::Live(const Scene& scene) { return LiveIn<UIRoot>(scene); }
-void UIRoot::OnEnabled() { LiveList<UIRoot>().push_back(this); }
-void UIRoot::OnDisabled() { std::erase(LiveList<UIRoot>(), this); }
+void UIRoot::OnEnabled() { SetListed(this, true); }
+void UIRoot::OnDisabled() { SetListed(this, false); }
 
 std::vector<UICamera*> UICamera::Live(const Scene& scene) { return LiveIn<UICamera>(scene); }
-void UICamera::OnEnabled() { LiveList<UICamera>().push_back(this); }
-void UICamera::OnDisabled() { std::erase(LiveList<UICamera>(), this); }
+void UICamera::OnEnabled() { SetListed(this, true); }
+void UICamera::OnDisabled() { SetListed(this, false); }
 
 void UIRoot::OnCreate() {
   if (Engine* e = scene().engine()) UIEventSystem::Install(*e);
