@@ -59,8 +59,7 @@ void Explosion::Explode() {
   scene().Destroy(gameObject(), kLife);
   if (auto* p = particle.get()) p->Play();
 
-  engine::Engine* eng = engine::Engine::Current();
-  if (eng && radius > 0) {
+  if (engine::Engine* eng = own; eng && radius > 0) {
     const engine::Vec3 centre = transform().position();
     // Handles, not pointers: what a hit sets off (deaths, chained crates) may change the scene.
     std::vector<engine::Ref<engine::Collider>> hits;
