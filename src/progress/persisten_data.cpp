@@ -9,6 +9,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene.h"
 
 namespace {
 
@@ -96,9 +97,23 @@ int SaturatingAdd(int a, int b) {
   return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
-engine::Event<int>& PersistenData::OnCoinChange() { static engine::Event<int> e; return e; }
-engine::Event<int>& PersistenData::OnLanguageChange() { static engine::Event<int> e; return e; }
-engine::Event<bool>& PersistenData::OnMusicChange() { static engine::Event<bool> e; return e; }
+namespace {
+// The listeners belong to the engine whose store changes: another engine's screens never hear it.
+struct StoreEvents {
+  engine::Event<int> coin, language;
+  engine::Event<bool> music;
+};
+
+StoreEvents& Events() {
+  if (engine::Engine* e = engine::Engine::Current()) return e->scene().Registry<StoreEvents>();
+  static StoreEvents outsideAnEngine;
+  return outsideAnEngine;
+}
+}  // namespace
+
+engine::Event<int>& PersistenData::OnCoinChange() { return Events().coin; }
+engine::Event<int>& PersistenData::OnLanguageChange() { return Events().language; }
+engine::Event<bool>& PersistenData::OnMusicChange() { return Events().music; }
 
 int PersistenData::Coin() { return GetInt("UserCoin", 0); }
 void PersistenData::SetCoin(int value) {

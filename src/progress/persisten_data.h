@@ -18,7 +18,8 @@ int SaturatingAdd(int a, int b);
 
 class PersistenData {
  public:
-  // Raised after the store write, also when the value did not change, and only with subscribers.
+  // Raised after the store write, also when the value did not change, and only with subscribers. Each
+  // engine has its own (the running engine's are returned).
   static engine::Event<int>& OnCoinChange();
   static engine::Event<int>& OnLanguageChange();
   static engine::Event<bool>& OnMusicChange();

@@ -1,5 +1,6 @@
 // Two engines alive in one process (a test beside the menu's demo, or two tests' worlds) keep their
-// own live lists: weapons, cameras, canvases, input, the last blast and the ad and channel records.
+// own live lists: weapons, cameras, canvases, input, the last blast, the ad and channel records and
+// the store's listeners.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "progress/persisten_data.h"
 
 namespace {
 
@@ -73,19 +75,25 @@ TEST(TwoEngines, NeverSeeEachOthersWeaponsCamerasCanvasesInputOrBlasts) {
   EXPECT_EQ(Weapon::InScene(a.engine.scene()), std::vector<Weapon*>{a.weapon});
 }
 
-TEST(TwoEngines, KeepTheirOwnAdAndChannelRecords) {
+TEST(TwoEngines, KeepTheirOwnAdRecordsAndStoreListeners) {
   engine::Engine outer;
   SDKManager::GetInstance()->ClearCalls();
   QelResolve::ClearRequests();
   SDKManager::GetInstance()->ShowPatch();
   QelGlobal::StartAds().CallAds("nat");
+  std::vector<std::string> heard;
+  PersistenData::OnCoinChange().Subscribe([&](int c) { heard.push_back("outer " + std::to_string(c)); });
   {
     engine::Engine inner;
     EXPECT_TRUE(SDKManager::GetInstance()->calls().empty());
     EXPECT_TRUE(QelResolve::Requests().empty());
     SDKManager::GetInstance()->ClosePatch();
     QelGlobal::StartAds().CallAds("reward");
+    PersistenData::OnCoinChange().Subscribe([&](int c) { heard.push_back("inner " + std::to_string(c)); });
+    PersistenData::SetCoin(5);
   }
+  PersistenData::SetCoin(7);
+  EXPECT_EQ(heard, (std::vector<std::string>{"inner 5", "outer 7"}));
   EXPECT_EQ(SDKManager::GetInstance()->calls(), std::vector<SDKManager::Call>{{"ShowPatch"}});
   ASSERT_EQ(QelResolve::Requests().size(), 1u);
   EXPECT_EQ(QelResolve::Requests()[0].key, "nat");
