@@ -22,6 +22,7 @@
 #include "engine/window/window.h"
 #include "character/body_components.h"
 #include "character/feedback_components.h"
+#include "combat/fighting_components.h"
 #include "combat/hazard_components.h"
 #include "combat/weapon_components.h"
 #include "control/ai_components.h"
@@ -65,6 +66,7 @@ void RegisterComponentLoaders() {
   engine::RegisterRenderComponents();
   RegisterBodyComponents();
   RegisterFeedbackComponents();
+  RegisterFightingComponents();
   RegisterWeaponComponents();
   RegisterHazardComponents();
   RegisterGameComponents();

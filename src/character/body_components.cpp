@@ -19,11 +19,11 @@
 //   PartCheckCollision    info
 //   PartRenderer          transforms [paths], line {"width", "color", "caps", "sortingOrder"} (adds
 //                         the LineRenderer when the object has none)
-//   CharacterFighting     leftHand, rightHand, leftKnee, torso, holdPosition, punchForce, punchTime,
-//                         punchCurve, rotationHoldForce, positionHoldForce, punchWait,
-//                         kneeMultiplier, handMultiplier
-//   AimHelper             aimTarget, aimPosition, aimAccuracy
-//   CharacterPunch        aimHelper (path), forceMultiplier, damage
+//
+// Forces (standForceMultiplier, gravityForceMultiplayer, balanceForce, rotationForce, torque, force,
+// forceMultiplier, jumpForceMultiplier, extraRunPush) and the knee springs are 0 to 1e6, times
+// (switchTime, jumpTime, noRunAfterPunch) 0 or more, legAngle -180 to 180 degrees, pushScale and
+// maxPushSpeed 0 to 1000; a value outside is refused (reported, the default kept).
 #include "character/body_components.h"
 
 #include <string>
@@ -39,9 +39,6 @@
 #include "character/character_step.h"
 #include "character/part_check_collision.h"
 #include "character/part_renderer.h"
-#include "combat/aim_helper.h"
-#include "combat/character_fighting.h"
-#include "combat/character_punch.h"
 #include "engine/audio/synth.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/constant_force.h"
@@ -57,98 +54,25 @@ namespace {
 using engine::BuildContext;
 using engine::FieldReader;
 using engine::GameObject;
-using engine::Ref;
+using engine::Rigidbody;
 using nlohmann::json;
 
-// A path field; false when absent. A present value that is not text is reported.
-bool PathField(const FieldReader& r, const char* key, std::string& out) {
-  const json* v = r.Get(key);
-  if (!v) return false;
-  if (!v->is_string()) {
-    r.Error(key, "must be a path");
-    return false;
-  }
-  out = v->get<std::string>();
-  return true;
-}
-
-// Links component T at the path in `key` into c->*slot once the copy exists.
-template <class T, class C>
-void LinkField(const FieldReader& r, BuildContext& ctx, C* c, const char* key, Ref<T> C::*slot,
-               const char* typeName) {
-  std::string path;
-  if (!PathField(r, key, path)) return;
-  Ref<C> owner(c);
-  ctx.Link<T>(path, std::string(key) + ": no " + typeName, [owner, slot](T* t) {
-    if (owner) (owner.get()->*slot) = t;
-  });
-}
-
-template <class C>
-void LinkObject(const FieldReader& r, BuildContext& ctx, C* c, const char* key, Ref<GameObject> C::*slot) {
-  std::string path;
-  if (!PathField(r, key, path)) return;
-  Ref<C> owner(c);
-  BuildContext* context = &ctx;
-  ctx.Later([owner, slot, path, context, key] {
-    GameObject* o = context->FindObject(path);
-    if (!o)
-      context->Error(std::string(key) + ": no object at \"" + path + "\"");
-    else if (owner)
-      (owner.get()->*slot) = o;
-  });
-}
-
-// The hub: the given path, else the root's.
-template <class C>
-void LinkInfo(const FieldReader& r, BuildContext& ctx, C* c) {
-  std::string path;
-  if (!PathField(r, "info", path)) path = "";
-  Ref<C> owner(c);
-  ctx.Link<CharacterInformation>(path, "info: no CharacterInformation",
-                                 [owner](CharacterInformation* i) { if (owner) owner->info = i; });
-}
-
-void LinkBodies(const FieldReader& r, BuildContext& ctx, const char* key,
-                std::vector<Ref<engine::Rigidbody>>& out, Ref<engine::Component> owner) {
-  const json* v = r.Get(key);
-  if (!v) return;
-  if (!v->is_array()) {
-    r.Error(key, "must be a list of paths");
-    return;
-  }
-  for (const json& p : *v) {
-    if (!p.is_string()) {
-      r.Error(key, "has an entry that is not a path");
-      continue;
-    }
-    auto* list = &out;
-    ctx.Link<engine::Rigidbody>(p.get<std::string>(), std::string(key) + ": no Rigidbody",
-                                [owner, list](engine::Rigidbody* rb) { if (owner) list->emplace_back(rb); });
-  }
-}
-
-engine::Curve CurveField(const FieldReader& r, const char* key) {
-  engine::Curve c;
-  if (const json* v = r.Get(key))
-    if (!engine::Curve::FromJson(*v, c)) r.Error(key, "is not a list of [time, value] keys");
-  return c;
-}
+constexpr float kMaxForce = 1e6f;
 
 void LoadInformation(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterInformation", d, ctx);
   auto* c = obj.AddComponent<CharacterInformation>();
-  LinkObject(r, ctx, c, "headTransform", &CharacterInformation::headTransform);
-  LinkField(r, ctx, c, "mainRig", &CharacterInformation::mainRig, "Rigidbody");
-  LinkField(r, ctx, c, "holderRig", &CharacterInformation::holderRig, "Rigidbody");
-  LinkField(r, ctx, c, "tweener", &CharacterInformation::tweener, "TweenPosition");
-  LinkObject(r, ctx, c, "crown", &CharacterInformation::crown);
+  r.Link("headTransform", c, c->headTransform);
+  r.Link("mainRig", c, c->mainRig);
+  r.Link("holderRig", c, c->holderRig);
+  r.Link("tweener", c, c->tweener);
+  r.Link("crown", c, c->crown);
   c->isDemo = r.Bool("isDemo", c->isDemo);
   if (const json* s = r.Get("sounds")) {
     if (!s->is_object()) {
       r.Error("sounds", "must be an object of clip names");
     } else {
-      FieldReader sr = r.Over(*s);
+      FieldReader sr = r.Over(*s, "sounds");
       struct Slot { const char* key; engine::AudioClipPtr CharacterInformation::*clip; };
       for (Slot slot : {Slot{"gethit", &CharacterInformation::gethit}, Slot{"jump", &CharacterInformation::jump},
                         Slot{"pickup", &CharacterInformation::pickup}, Slot{"swing", &CharacterInformation::swing},
@@ -157,7 +81,7 @@ void LoadInformation(GameObject& obj, const json& d, BuildContext& ctx) {
         if (name.empty()) continue;
         engine::AudioClipPtr clip = engine::StockSound(name);
         if (!clip)
-          sr.Error(std::string("sounds.") + slot.key, "names no stock sound (\"" + name + "\")");
+          sr.Error(slot.key, "names no stock sound (\"" + name + "\")");
         else
           c->*slot.clip = clip;
       }
@@ -168,32 +92,32 @@ void LoadInformation(GameObject& obj, const json& d, BuildContext& ctx) {
 void LoadStanding(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterStanding", d, ctx);
   auto* c = obj.AddComponent<CharacterStanding>();
-  LinkField(r, ctx, c, "rigToLift", &CharacterStanding::rigToLift, "Rigidbody");
-  c->standForceCurve = CurveField(r, "standForceCurve");
-  c->standForceMultiplier = r.Float("standForceMultiplier", c->standForceMultiplier);
-  c->gravityForceMultiplayer = r.Float("gravityForceMultiplayer", c->gravityForceMultiplayer);
+  r.Link("rigToLift", c, c->rigToLift);
+  c->standForceCurve = r.Keys("standForceCurve");
+  c->standForceMultiplier = r.Within("standForceMultiplier", c->standForceMultiplier, 0, kMaxForce);
+  c->gravityForceMultiplayer = r.Within("gravityForceMultiplayer", c->gravityForceMultiplayer, 0, kMaxForce);
   c->useGravity = r.Bool("useGravity", c->useGravity);
-  LinkField(r, ctx, c, "leftKneeForce", &CharacterStanding::leftKneeForce, "ConstantForce");
-  LinkField(r, ctx, c, "rightKneeForce", &CharacterStanding::rightKneeForce, "ConstantForce");
-  LinkInfo(r, ctx, c);
+  r.Link("leftKneeForce", c, c->leftKneeForce);
+  r.Link("rightKneeForce", c, c->rightKneeForce);
+  LinkCharacterInfo(r, c, c->info);
 }
 
 void LoadBalance(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterBalance", d, ctx);
   auto* c = obj.AddComponent<CharacterBalance>();
-  LinkField(r, ctx, c, "leftKnee", &CharacterBalance::leftKnee, "Rigidbody");
-  LinkField(r, ctx, c, "rightKnee", &CharacterBalance::rightKnee, "Rigidbody");
-  LinkField(r, ctx, c, "leftLeg", &CharacterBalance::leftLeg, "Rigidbody");
-  LinkField(r, ctx, c, "rightLeg", &CharacterBalance::rightLeg, "Rigidbody");
-  c->balanceForce = r.Float("balanceForce", c->balanceForce);
-  LinkInfo(r, ctx, c);
+  r.Link("leftKnee", c, c->leftKnee);
+  r.Link("rightKnee", c, c->rightKnee);
+  r.Link("leftLeg", c, c->leftLeg);
+  r.Link("rightLeg", c, c->rightLeg);
+  c->balanceForce = r.Within("balanceForce", c->balanceForce, 0, kMaxForce);
+  LinkCharacterInfo(r, c, c->info);
 }
 
 void LoadRotation(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterRotation", d, ctx);
   auto* c = obj.AddComponent<CharacterRotation>();
-  LinkField(r, ctx, c, "hip", &CharacterRotation::hip, "Rigidbody");
-  c->rotationForce = r.Float("rotationForce", c->rotationForce);
+  r.Link("hip", c, c->hip);
+  c->rotationForce = r.Within("rotationForce", c->rotationForce, 0, kMaxForce);
   c->lookingRight = r.Bool("lookingRight", c->lookingRight);
 }
 
@@ -204,44 +128,44 @@ void ReadSpring(const FieldReader& r, const char* key, float& spring, float& dam
     r.Error(key, "needs {\"spring\", \"damper\"}");
     return;
   }
-  FieldReader s = r.Over(*v);
-  spring = s.AtLeast("spring", spring, 0);
-  damper = s.AtLeast("damper", damper, 0);
+  FieldReader s = r.Over(*v, key);
+  spring = s.Within("spring", spring, 0, kMaxForce);
+  damper = s.Within("damper", damper, 0, kMaxForce);
 }
 
 void LoadStep(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterStep", d, ctx);
   auto* c = obj.AddComponent<CharacterStep>();
-  LinkField(r, ctx, c, "leftLeg", &CharacterStep::leftLeg, "Rigidbody");
-  LinkField(r, ctx, c, "rightLeg", &CharacterStep::rightLeg, "Rigidbody");
-  LinkField(r, ctx, c, "leftElbow", &CharacterStep::leftElbow, "Rigidbody");
-  LinkField(r, ctx, c, "leftHand", &CharacterStep::leftHand, "Rigidbody");
-  LinkField(r, ctx, c, "rightElbow", &CharacterStep::rightElbow, "Rigidbody");
-  LinkField(r, ctx, c, "rightHand", &CharacterStep::rightHand, "Rigidbody");
-  LinkField(r, ctx, c, "leftKnee", &CharacterStep::leftKnee, "ConfigurableJoint");
-  LinkField(r, ctx, c, "rightKnee", &CharacterStep::rightKnee, "ConfigurableJoint");
-  LinkObject(r, ctx, c, "hip", &CharacterStep::hip);
-  c->torque = r.Float("torque", c->torque);
-  c->force = r.Float("force", c->force);
-  c->legAngle = r.Float("legAngle", c->legAngle);
+  r.Link("leftLeg", c, c->leftLeg);
+  r.Link("rightLeg", c, c->rightLeg);
+  r.Link("leftElbow", c, c->leftElbow);
+  r.Link("leftHand", c, c->leftHand);
+  r.Link("rightElbow", c, c->rightElbow);
+  r.Link("rightHand", c, c->rightHand);
+  r.Link("leftKnee", c, c->leftKnee);
+  r.Link("rightKnee", c, c->rightKnee);
+  r.Link("hip", c, c->hip);
+  c->torque = r.Within("torque", c->torque, 0, kMaxForce);
+  c->force = r.Within("force", c->force, 0, kMaxForce);
+  c->legAngle = r.Within("legAngle", c->legAngle, -180, 180);
   c->switchTime = r.AtLeast("switchTime", c->switchTime, 0);
   ReadSpring(r, "runKnee", c->runKneeSpring, c->runKneeDamper);
   ReadSpring(r, "standKnee", c->standKneeSpring, c->standKneeDamper);
-  LinkInfo(r, ctx, c);
+  LinkCharacterInfo(r, c, c->info);
 }
 
 void LoadMovement(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterMovement", d, ctx);
   auto* c = obj.AddComponent<CharacterMovement>();
-  LinkField(r, ctx, c, "rigsToMove", &CharacterMovement::rigsToMove, "Rigidbody");
-  LinkBodies(r, ctx, "rigsToDown", c->rigsToDown, Ref<engine::Component>(c));
-  c->forceMultiplier = r.Float("forceMultiplier", c->forceMultiplier);
-  c->jumpForceMultiplier = r.Float("jumpForceMultiplier", c->jumpForceMultiplier);
+  r.Link("rigsToMove", c, c->rigsToMove);
+  r.LinkEach<Rigidbody>("rigsToDown", c, [c](size_t, Rigidbody* rb) { c->rigsToDown.emplace_back(rb); });
+  c->forceMultiplier = r.Within("forceMultiplier", c->forceMultiplier, 0, kMaxForce);
+  c->jumpForceMultiplier = r.Within("jumpForceMultiplier", c->jumpForceMultiplier, 0, kMaxForce);
   c->jumpTime = r.AtLeast("jumpTime", c->jumpTime, 0);
-  c->extraRunPush = r.Float("extraRunPush", c->extraRunPush);
+  c->extraRunPush = r.Within("extraRunPush", c->extraRunPush, 0, kMaxForce);
   c->noRunAfterPunch = r.AtLeast("noRunAfterPunch", c->noRunAfterPunch, 0);
-  LinkField(r, ctx, c, "standing", &CharacterMovement::standing, "CharacterStanding");
-  LinkInfo(r, ctx, c);
+  r.Link("standing", c, c->standing);
+  LinkCharacterInfo(r, c, c->info);
 }
 
 void LoadStayInDimension(GameObject& obj, const json& d, BuildContext& ctx) {
@@ -263,71 +187,21 @@ void LoadPartRenderer(GameObject& obj, const json& d, BuildContext& ctx) {
     } else {
       engine::LineRenderer* line = obj.GetComponent<engine::LineRenderer>();
       if (!line) line = obj.AddComponent<engine::LineRenderer>();
-      engine::ReadLineRenderer(*line, r.Over(*l));
+      engine::ReadLineRenderer(*line, r.Over(*l, "line"));
       c->line = line;
     }
   }
-  if (const json* t = r.Get("transforms")) {
-    if (!t->is_array()) {
-      r.Error("transforms", "must be a list of paths");
-      return;
-    }
-    c->transforms.resize(t->size());
-    Ref<PartRenderer> owner(c);
-    BuildContext* context = &ctx;
-    for (size_t i = 0; i < t->size(); ++i) {
-      if (!(*t)[i].is_string()) {
-        r.Error("transforms", "has an entry that is not a path");
-        continue;
-      }
-      std::string path = (*t)[i].get<std::string>();
-      ctx.Later([owner, i, path, context] {
-        GameObject* o = context->FindObject(path);
-        if (!o)
-          context->Error("PartRenderer: transforms: no object at \"" + path + "\"");
-        else if (owner)
-          owner->transforms[i] = o;
-      });
-    }
-  }
-}
-
-void LoadFighting(GameObject& obj, const json& d, BuildContext& ctx) {
-  FieldReader r(obj, "CharacterFighting", d, ctx);
-  auto* c = obj.AddComponent<CharacterFighting>();
-  LinkField(r, ctx, c, "leftHand", &CharacterFighting::leftHand, "Rigidbody");
-  LinkField(r, ctx, c, "rightHand", &CharacterFighting::rightHand, "Rigidbody");
-  LinkField(r, ctx, c, "leftKnee", &CharacterFighting::leftKnee, "Rigidbody");
-  LinkField(r, ctx, c, "torso", &CharacterFighting::torso, "Rigidbody");
-  LinkObject(r, ctx, c, "holdPosition", &CharacterFighting::holdPosition);
-  c->punchForce = r.Float("punchForce", c->punchForce);
-  c->punchTime = r.AtLeast("punchTime", c->punchTime, 0);
-  c->punchCurve = CurveField(r, "punchCurve");
-  c->rotationHoldForce = r.Float("rotationHoldForce", c->rotationHoldForce);
-  c->positionHoldForce = r.Float("positionHoldForce", c->positionHoldForce);
-  c->punchWait = r.AtLeast("punchWait", c->punchWait, 0);
-  c->kneeMultiplier = r.AtLeast("kneeMultiplier", c->kneeMultiplier, 0);
-  c->handMultiplier = r.AtLeast("handMultiplier", c->handMultiplier, 0);
-  LinkInfo(r, ctx, c);
-}
-
-void LoadAim(GameObject& obj, const json& d, BuildContext& ctx) {
-  FieldReader r(obj, "AimHelper", d, ctx);
-  auto* c = obj.AddComponent<AimHelper>();
-  LinkObject(r, ctx, c, "aimTarget", &AimHelper::aimTarget);
-  LinkObject(r, ctx, c, "aimPosition", &AimHelper::aimPosition);
-  c->aimAccuracy = r.Float("aimAccuracy", c->aimAccuracy);
-}
-
-void LoadPunch(GameObject& obj, const json& d, BuildContext& ctx) {
-  FieldReader r(obj, "CharacterPunch", d, ctx);
-  auto* c = obj.AddComponent<CharacterPunch>();
-  LinkField(r, ctx, c, "aimHelper", &CharacterPunch::aimHelper, "AimHelper");
-  c->forceMultiplier = r.AtLeast("forceMultiplier", c->forceMultiplier, 0);
-  c->damage = r.AtLeast("damage", c->damage, 0);
+  c->transforms.resize(
+      r.LinkEach<GameObject>("transforms", c, [c](size_t i, GameObject* o) { c->transforms[i] = o; }));
 }
 
 }  // namespace
+
+void LinkCharacterInfo(const FieldReader& r, engine::Component* owner, engine::Ref<CharacterInformation>& info) {
+  std::string path;
+  if (!r.Path("info", path)) path = "";
+  r.LinkAt<CharacterInformation>("info", path, owner, [&info](CharacterInformation* i) { info = i; });
+}
 
 void RegisterBodyComponents() {
   RegisterGameSounds();  // a stickman names its hits, jumps and death
@@ -343,15 +217,12 @@ void RegisterBodyComponents() {
     FieldReader r(obj, "CharacterPart", d, ctx);
     auto* part = obj.AddComponent<CharacterPart>();
     part->isHead = r.Bool("isHead", false);
-    part->pushScale = r.AtLeast("pushScale", part->pushScale, 0);
-    part->maxPushSpeed = r.AtLeast("maxPushSpeed", part->maxPushSpeed, 0);
+    part->pushScale = r.Within("pushScale", part->pushScale, 0, 1000);
+    part->maxPushSpeed = r.Within("maxPushSpeed", part->maxPushSpeed, 0, 1000);
   });
   ComponentRegistry::Register("PartCheckCollision", [](GameObject& obj, const json& d, BuildContext& ctx) {
-    FieldReader r(obj, "PartCheckCollision", d, ctx);
-    LinkInfo(r, ctx, obj.AddComponent<PartCheckCollision>());
+    auto* c = obj.AddComponent<PartCheckCollision>();
+    LinkCharacterInfo(FieldReader(obj, "PartCheckCollision", d, ctx), c, c->info);
   });
   ComponentRegistry::Register("PartRenderer", LoadPartRenderer);
-  ComponentRegistry::Register("CharacterFighting", LoadFighting);
-  ComponentRegistry::Register("AimHelper", LoadAim);
-  ComponentRegistry::Register("CharacterPunch", LoadPunch);
 }

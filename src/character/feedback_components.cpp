@@ -102,35 +102,14 @@ void LoadCharacterParticles(GameObject& obj, const json& d, BuildContext& ctx) {
 
 // Paths to objects whose renderers of type R go into `into`; objects without one yet wait in `pending`.
 template <class R>
-void LinkRenderers(const FieldReader& r, const char* key, BuildContext& ctx, CharacterRenderer* cr,
+void LinkRenderers(const FieldReader& r, const char* key, CharacterRenderer* cr,
                    std::vector<engine::Ref<R>> CharacterRenderer::*into,
                    std::vector<engine::Ref<GameObject>> CharacterRenderer::*pending) {
-  const json* list = r.Get(key);
-  if (!list) return;
-  if (!list->is_array()) {
-    r.Error(key, "needs a list of paths");
-    return;
-  }
-  engine::Ref<CharacterRenderer> ref(cr);
-  for (const json& p : *list) {
-    if (!p.is_string()) {
-      r.Error(key, "holds something that is not a path");
-      continue;
-    }
-    std::string path = p.get<std::string>();
-    ctx.Later([&ctx, ref, path, into, pending, key, r] {
-      CharacterRenderer* c = ref.get();
-      if (!c) return;
-      GameObject* o = ctx.FindObject(path);
-      if (!o) {
-        r.Error(key, "names no object at \"" + path + "\"");
-        return;
-      }
-      std::vector<R*> found = o->GetComponents<R>();
-      if (found.empty()) (c->*pending).emplace_back(o);
-      for (R* x : found) (c->*into).emplace_back(x);
-    });
-  }
+  r.LinkEach<GameObject>(key, cr, [cr, into, pending](size_t, GameObject* o) {
+    std::vector<R*> found = o->GetComponents<R>();
+    if (found.empty()) (cr->*pending).emplace_back(o);
+    for (R* x : found) (cr->*into).emplace_back(x);
+  });
 }
 
 }  // namespace
@@ -141,18 +120,16 @@ void RegisterFeedbackComponents() {
   ComponentRegistry::Register("CharacterHealth", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "CharacterHealth", d, ctx);
     auto* h = obj.AddComponent<CharacterHealth>();
-    h->headshotMultiplier = r.AtLeast("headshotMultiplier", h->headshotMultiplier, 0);
-    h->damageReduceMultiplier = r.AtLeast("damageReduceMultiplier", h->damageReduceMultiplier, 0);
-    h->maxHealth = r.AtLeast("maxHealth", h->maxHealth, 1e-3f);
+    h->headshotMultiplier = r.Within("headshotMultiplier", h->headshotMultiplier, 0, 1000);
+    h->damageReduceMultiplier = r.Within("damageReduceMultiplier", h->damageReduceMultiplier, 0, 1000);
+    h->maxHealth = r.AtLeast("maxHealth", h->maxHealth, 1e-3f, 1e9f);
+    // The hub and the fighting component are the ones on the same object.
     engine::Ref<CharacterHealth> ref(h);
-    std::string name = obj.name;
-    GameObject* self = &obj;
-    ctx.Later([ref, self, name, &ctx] {
-      CharacterHealth* c = ref.get();
-      if (!c) return;
-      c->info = self->GetComponent<CharacterInformation>();
-      c->fighting = self->GetComponent<CharacterFighting>();
-      if (!c->info) ctx.Error("CharacterHealth on \"" + name + "\": no CharacterInformation on the same object");
+    ctx.Later([ref, self = &obj, where = r.Where(""), &ctx] {
+      if (!ref) return;
+      ref->info = self->GetComponent<CharacterInformation>();
+      ref->fighting = self->GetComponent<CharacterFighting>();
+      if (!ref->info) ctx.Error(where + "no CharacterInformation on the same object");
     });
   });
 
@@ -161,8 +138,8 @@ void RegisterFeedbackComponents() {
     auto* cr = obj.AddComponent<CharacterRenderer>();
     cr->hitColor = r.Colour("hitColor", cr->hitColor);
     cr->hitTime = r.AtLeast("hitTime", cr->hitTime, 0);
-    LinkRenderers<engine::LineRenderer>(r, "lines", ctx, cr, &CharacterRenderer::lines, &CharacterRenderer::pendingLines);
-    LinkRenderers<engine::SpriteRenderer>(r, "sprites", ctx, cr, &CharacterRenderer::sprites,
+    LinkRenderers<engine::LineRenderer>(r, "lines", cr, &CharacterRenderer::lines, &CharacterRenderer::pendingLines);
+    LinkRenderers<engine::SpriteRenderer>(r, "sprites", cr, &CharacterRenderer::sprites,
                                           &CharacterRenderer::pendingSprites);
   });
 
@@ -175,28 +152,16 @@ void RegisterFeedbackComponents() {
     sd->rotateMin = r.Float("rotateMin", sd->rotateMin);
     sd->rotateMax = r.Float("rotateMax", sd->rotateMax);
     sd->duration = r.AtLeast("duration", sd->duration, 0);
-    engine::Ref<ShowDamage> ref(sd);
-    std::string label = r.String("sampleLabel", "");
-    if (!label.empty())
-      ctx.Link<engine::UILabel>(label, "ShowDamage on \"" + obj.name + "\": sampleLabel: no label",
-                                [ref](engine::UILabel* l) {
-                                  if (ref) ref->sampleLabel = l;
-                                });
-    else
-      r.Error("sampleLabel", "is missing");
-    std::string camera = r.String("camera", "");
-    if (!camera.empty())
-      ctx.Link<engine::Camera>(camera, "ShowDamage on \"" + obj.name + "\": camera: no camera",
-                               [ref](engine::Camera* c) {
-                                 if (ref) ref->gameMainCamera = c;
-                               });
+    if (!r.Get("sampleLabel")) r.Error("sampleLabel", "is missing");
+    r.Link("sampleLabel", sd, sd->sampleLabel);
+    r.Link("camera", sd, sd->gameMainCamera);
   });
 
   ComponentRegistry::Register("CameraShakeController", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "CameraShakeController", d, ctx);
     auto* cs = obj.AddComponent<CameraShakeController>();
-    cs->restSpring = r.AtLeast("restSpring", cs->restSpring, 0);
-    cs->restDamping = r.AtLeast("restDamping", cs->restDamping, 0);
-    cs->reaimTorque = r.AtLeast("reaimTorque", cs->reaimTorque, 0);
+    cs->restSpring = r.Within("restSpring", cs->restSpring, 0, 1e6f);
+    cs->restDamping = r.Within("restDamping", cs->restDamping, 0, 1e6f);
+    cs->reaimTorque = r.Within("reaimTorque", cs->reaimTorque, 0, 1e6f);
   });
 }

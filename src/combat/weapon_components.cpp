@@ -5,14 +5,16 @@
 //   grenade            projectile template for Grenade shots
 //   multipleShotCount  projectiles of a spread (1 to 36)
 //   burstShotCount     projectiles of a burst (1 to 100)
+// A value outside its range is refused: reported, and the default kept. The record's numbers (ammunition
+// at least 1, damage, cool-down and recoil 0 to 1e6) are checked where the catalogue is read.
 //   muzzle             path of the child whose forward axis is the barrel
 //   shootSound         a stock sound name ("shot", ...)
-//   spreadStep         degrees between the projectiles of a spread (10)
-//   spreadKick         push of a spread on the holder, times the recoil, on top of it (20; 0 or more)
+//   spreadStep         degrees between the projectiles of a spread (10; 0 to 360)
+//   spreadKick         push of a spread on the holder, times the recoil, on top of it (20; 0 to 1e6)
 //   burstInterval      seconds between the projectiles of a burst (0.05; 0 or more)
-//   burstKick          push on the weapon per burst projectile (30; 0 or more)
-//   grenadeLaunch      impulse a grenade leaves with (15; 0 or more)
-//   weaponKick         push on the weapon of every recoil (20; 0 or more)
+//   burstKick          push on the weapon per burst projectile (30; 0 to 1e6)
+//   grenadeLaunch      impulse a grenade leaves with (15; 0 to 1e6)
+//   weaponKick         push on the weapon of every recoil (20; 0 to 1e6)
 #include "combat/weapon_components.h"
 
 #include <map>
@@ -83,39 +85,20 @@ void LoadWeapon(engine::GameObject& obj, const json& d, engine::BuildContext& ct
   ReadProjectile(r, "bullet", w->bulletTemplate);
   ReadProjectile(r, "grenade", w->grenadeTemplate);
   // A spread of 36 already closes the circle at 10 degrees apart; a burst of 100 lasts five seconds.
-  struct Count {
-    const char* key;
-    int* value;
-    int most;
-  };
-  for (Count c : {Count{"multipleShotCount", &w->multipleShotCount, 36}, Count{"burstShotCount", &w->burstShotCount, 100}}) {
-    int n = r.Int(c.key, *c.value);
-    if (n < 1 || n > c.most)
-      r.Error(c.key, "must be 1 to " + std::to_string(c.most));
-    else
-      *c.value = n;
-  }
-  w->spreadStep = r.Float("spreadStep", w->spreadStep);
-  w->spreadKick = r.AtLeast("spreadKick", w->spreadKick, 0);
+  w->multipleShotCount = r.Int("multipleShotCount", w->multipleShotCount, 1, 36);
+  w->burstShotCount = r.Int("burstShotCount", w->burstShotCount, 1, 100);
+  w->spreadStep = r.Within("spreadStep", w->spreadStep, 0, 360);
+  w->spreadKick = r.Within("spreadKick", w->spreadKick, 0, 1e6f);
   w->burstInterval = r.AtLeast("burstInterval", w->burstInterval, 0);
-  w->burstKick = r.AtLeast("burstKick", w->burstKick, 0);
-  w->grenadeLaunch = r.AtLeast("grenadeLaunch", w->grenadeLaunch, 0);
-  w->weaponKick = r.AtLeast("weaponKick", w->weaponKick, 0);
+  w->burstKick = r.Within("burstKick", w->burstKick, 0, 1e6f);
+  w->grenadeLaunch = r.Within("grenadeLaunch", w->grenadeLaunch, 0, 1e6f);
+  w->weaponKick = r.Within("weaponKick", w->weaponKick, 0, 1e6f);
   if (r.Get("shootSound")) {
     std::string name = r.String("shootSound", "");
     w->shootSound = engine::StockSound(name);
     if (!w->shootSound) r.Error("shootSound", "names no stock sound (\"" + name + "\")");
   }
-  if (r.Get("muzzle")) {
-    engine::Ref<Weapon> ref(w);
-    ctx.Later([ref, path = r.String("muzzle", ""), &ctx, name = obj.name] {
-      engine::GameObject* m = ctx.FindObject(path);
-      if (!m)
-        ctx.Error("Weapon on \"" + name + "\": no muzzle object at \"" + path + "\"");
-      else if (ref)
-        ref->muzzleTransform = m;
-    });
-  }
+  r.Link("muzzle", w, w->muzzleTransform);
   r.Enabled(*w);
 }
 

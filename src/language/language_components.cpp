@@ -10,27 +10,6 @@
 
 using nlohmann::json;
 
-namespace {
-
-template <class T>
-void LinkField(const engine::FieldReader& r, engine::BuildContext& ctx, const engine::GameObject& obj,
-               const char* type, const char* key, engine::Ref<T>& field, engine::Component* owner) {
-  const json* v = r.Get(key);
-  if (!v) return;
-  if (!v->is_string()) {
-    r.Error(key, "is not a path");
-    return;
-  }
-  engine::Ref<engine::Component> alive(owner);
-  engine::Ref<T>* slot = &field;
-  ctx.Link<T>(v->get<std::string>(), std::string(type) + " on \"" + obj.name + "\": " + key + ": nothing of the right kind",
-              [alive, slot](T* t) {
-                if (alive) *slot = t;
-              });
-}
-
-}  // namespace
-
 void RegisterLanguageComponents() {
   engine::ComponentRegistry::Register(
       "GameLanguguage", [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
@@ -42,17 +21,16 @@ void RegisterLanguageComponents() {
           if (!labels->is_object()) {
             r.Error("labels", "must map label fields to paths");
           } else {
+            engine::FieldReader lr = r.Over(*labels, "labels");
             for (auto& [field, path] : labels->items()) {
-              engine::Ref<engine::UILabel>* slot = g->LabelField(field);
-              if (!slot) {
+              if (engine::Ref<engine::UILabel>* slot = g->LabelField(field))
+                lr.Link(field.c_str(), g, *slot);
+              else
                 r.Error("labels", "\"" + field + "\" is not a label field");
-                continue;
-              }
-              LinkField(r.Over(*labels), ctx, obj, "GameLanguguage", field.c_str(), *slot, g);
             }
           }
         }
-        LinkField(r, ctx, obj, "GameLanguguage", "options", g->options, g);
+        r.Link("options", g, g->options);
       });
   engine::ComponentRegistry::Register("OptionsUI", [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
     engine::FieldReader r(obj, "OptionsUI", d, ctx);
@@ -66,14 +44,14 @@ void RegisterLanguageComponents() {
       else
         r.Error("allLanguages", "must be a list of names");
     }
-    LinkField(r, ctx, obj, "OptionsUI", "sprSound", o->sprSound, o);
-    LinkField(r, ctx, obj, "OptionsUI", "sprMusic", o->sprMusic, o);
-    LinkField(r, ctx, obj, "OptionsUI", "lbSound", o->lbSound, o);
-    LinkField(r, ctx, obj, "OptionsUI", "lbMusic", o->lbMusic, o);
-    LinkField(r, ctx, obj, "OptionsUI", "sprSound2", o->sprSound2, o);
-    LinkField(r, ctx, obj, "OptionsUI", "sprMusic2", o->sprMusic2, o);
-    LinkField(r, ctx, obj, "OptionsUI", "lbSound2", o->lbSound2, o);
-    LinkField(r, ctx, obj, "OptionsUI", "lbMusic2", o->lbMusic2, o);
-    LinkField(r, ctx, obj, "OptionsUI", "lbLanguage", o->lbLanguage, o);
+    r.Link("sprSound", o, o->sprSound);
+    r.Link("sprMusic", o, o->sprMusic);
+    r.Link("lbSound", o, o->lbSound);
+    r.Link("lbMusic", o, o->lbMusic);
+    r.Link("sprSound2", o, o->sprSound2);
+    r.Link("sprMusic2", o, o->sprMusic2);
+    r.Link("lbSound2", o, o->lbSound2);
+    r.Link("lbMusic2", o, o->lbMusic2);
+    r.Link("lbLanguage", o, o->lbLanguage);
   });
 }

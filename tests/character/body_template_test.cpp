@@ -67,6 +67,7 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
   engine::Log::SetPrintLevel(engine::LogLevel::Error);
   engine::RegisterRenderComponents();
   RegisterBodyComponents();
+  RegisterFightingComponents();
   engine::Log::ClearLines();
   nlohmann::json data = nlohmann::json::parse(R"({
     "name": "bad",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "character/body_components.h"
+#include "combat/fighting_components.h"
 #include "character/character_health.h"
 #include "character/character_particles.h"
 #include "character/feedback_components.h"
@@ -59,6 +60,7 @@ class BodyWorld {
     engine::RegisterRenderComponents();
     RegisterFeedbackComponents();
     RegisterBodyComponents();
+    RegisterFightingComponents();
     RegisterAIComponents();  // the template carries the computer opponent's settings
     engine.SetPrefs(std::make_unique<engine::MemoryPrefs>());
     Game::DeclarePlayerLayers(engine.physics());  // as the gameplay scene does

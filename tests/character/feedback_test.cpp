@@ -170,7 +170,7 @@ TEST_F(FeedbackTest, RendererLoaderLinksPartsAndLaterRenderers) {
   GameObject* root = engine::Template(data).Instantiate(engine.scene(), {}, engine::Quat::Identity());
   auto* cr = root->GetComponent<CharacterRenderer>();
   ASSERT_TRUE(cr);
-  EXPECT_TRUE(engine::Log::Contains("names no object at \"nowhere\""));
+  EXPECT_TRUE(engine::Log::Contains("lines: no object at \"nowhere\""));
   EXPECT_EQ(cr->hitColor, Color::Red());
   EXPECT_FLOAT_EQ(cr->hitTime, 0.25f);
   auto* late = root->transform().Find("late")->gameObject()->AddComponent<engine::LineRenderer>();

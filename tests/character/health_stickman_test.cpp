@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "character/body_components.h"
+#include "combat/fighting_components.h"
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/character_part.h"
@@ -40,6 +41,7 @@ class StickmanFeedbackTest : public ::testing::Test {
     engine::RegisterUIComponents();
     engine::RegisterRenderComponents();
     RegisterBodyComponents();
+    RegisterFightingComponents();
     RegisterFeedbackComponents();
     RegisterAIComponents();  // the template carries the computer opponent's settings
     engine::Log::ClearLines();

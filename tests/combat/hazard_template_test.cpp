@@ -71,17 +71,17 @@ TEST_F(FarHazardTest, BadLoaderValuesAreNamedAndTheDefaultsKept) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {{{"type", "Bullet"}, {"speed", -5}}, "Bullet on \"thing\": speed must be 0 or more"},
-      {{{"type", "Bullet"}, {"hitpar", "Nowhere"}}, "Bullet on \"thing\": hitpar finds nothing"},
+      {{{"type", "Bullet"}, {"speed", -5}}, "Bullet on \"thing\": speed must be 0 to 1000"},
+      {{{"type", "Bullet"}, {"hitpar", "Nowhere"}}, "Bullet on \"thing\": hitpar: no ParticleSystem at \"Nowhere\""},
       {{{"type", "BounceBullet"}, {"bounceCount", "three"}}, "BounceBullet on \"thing\": bounceCount is not a whole number"},
-      {{{"type", "Grenade"}, {"friction", 2}}, "Grenade on \"thing\": friction must be 1 or less"},
+      {{{"type", "Grenade"}, {"friction", 2}}, "Grenade on \"thing\": friction must be 0 to 1"},
       {{{"type", "Explosion"}, {"sound", "kazoo"}}, "Explosion on \"thing\": sound is not a stock sound"},
       {{{"type", "Explosion"}, {"radius", "big"}}, "Explosion on \"thing\": radius is not a number"},
-      {{{"type", "BombCrate"}, {"explode", "Missing"}}, "BombCrate on \"thing\": explode finds nothing"},
+      {{{"type", "BombCrate"}, {"explode", "Missing"}}, "BombCrate on \"thing\": explode: no Explosion at \"Missing\""},
       {{{"type", "BombCrate"}, {"explodeAfter", -1}}, "BombCrate on \"thing\": explodeAfter must be 0 or more"},
       {{{"type", "LaserTurret"}, {"startRaycastPoint", 5}}, "LaserTurret on \"thing\": startRaycastPoint must be a path"},
-      {{{"type", "Laser"}, {"endLaser", "Missing"}}, "Laser on \"thing\": endLaser finds nothing"},
-      {{{"type", "Laser"}, {"maxLaserDistance", 0}}, "Laser on \"thing\": maxLaserDistance must be at least"},
+      {{{"type", "Laser"}, {"endLaser", "Missing"}}, "Laser on \"thing\": endLaser: no object at \"Missing\""},
+      {{{"type", "Laser"}, {"maxLaserDistance", 0}}, "Laser on \"thing\": maxLaserDistance must be 0.001 to 1000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -146,13 +146,13 @@ TEST(WeaponTemplate, AFaultyTemplateIsReportedAndTheWeaponStillWorks) {
       {"burst as text", {{"id", 5}, {"burstShotCount", "many"}}, "burstShotCount is not a whole number"},
       {"no such sound", {{"id", 0}, {"shootSound", "bang"}}, "names no stock sound"},
       {"no such projectile", {{"id", 0}, {"bullet", "templates/projectiles/none.json"}}, "bullet names no usable"},
-      {"no such muzzle", {{"id", 0}, {"muzzle", "front"}}, "no muzzle object at \"front\""},
+      {"no such muzzle", {{"id", 0}, {"muzzle", "front"}}, "Weapon on \"odd gun\": muzzle: no object at \"front\""},
       {"spread step as text", {{"id", 3}, {"spreadStep", "wide"}}, "spreadStep is not a number"},
-      {"pulling spread", {{"id", 3}, {"spreadKick", -20}}, "spreadKick must be 0 or more"},
+      {"pulling spread", {{"id", 3}, {"spreadKick", -20}}, "spreadKick must be 0 to 1e+06"},
       {"burst back in time", {{"id", 5}, {"burstInterval", -0.05}}, "burstInterval must be 0 or more"},
-      {"pulling burst", {{"id", 5}, {"burstKick", -30}}, "burstKick must be 0 or more"},
-      {"grenade thrown back", {{"id", 8}, {"grenadeLaunch", -15}}, "grenadeLaunch must be 0 or more"},
-      {"pulling recoil", {{"id", 0}, {"weaponKick", -1}}, "weaponKick must be 0 or more"},
+      {"pulling burst", {{"id", 5}, {"burstKick", -30}}, "burstKick must be 0 to 1e+06"},
+      {"grenade thrown back", {{"id", 8}, {"grenadeLaunch", -15}}, "grenadeLaunch must be 0 to 1e+06"},
+      {"pulling recoil", {{"id", 0}, {"weaponKick", -1}}, "weaponKick must be 0 to 1e+06"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "character/body_components.h"
+#include "combat/fighting_components.h"
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/feedback_components.h"
@@ -31,6 +32,7 @@ class RealStickmanTest : public GameTest {
   void SetUp() override {
     engine::RegisterRenderComponents();
     RegisterBodyComponents();
+    RegisterFightingComponents();
     RegisterFeedbackComponents();
     GameTest::SetUp();
     auto t = engine::Template::Load("templates/stickman.json");

@@ -1,5 +1,6 @@
 #include "engine/render/render_components.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,8 +21,9 @@ using nlohmann::json;
 MinMax Range(const FieldReader& r, const char* key, MinMax def) {
   const json* v = r.Get(key);
   if (!v) return def;
-  if (v->is_number()) return MinMax(v->get<float>());
-  if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
+  auto finite = [](const json& n) { return n.is_number() && std::isfinite(n.get<float>()); };
+  if (finite(*v)) return MinMax(v->get<float>());
+  if (v->is_array() && v->size() == 2 && finite((*v)[0]) && finite((*v)[1]))
     return MinMax((*v)[0].get<float>(), (*v)[1].get<float>());
   r.Error(key, "needs a number or [min, max]");
   return def;
@@ -38,24 +40,25 @@ void ReadParticleSystem(ParticleSystem& ps, const FieldReader& r) {
   ps.startSize = Range(r, "startSize", ps.startSize);
   ps.startColor = r.Colour("startColor", ps.startColor);
   ps.gravityModifier = r.Float("gravityModifier", ps.gravityModifier);
-  ps.maxParticles = r.Int("maxParticles", ps.maxParticles);
+  ps.maxParticles = r.Int("maxParticles", ps.maxParticles, 0, 10000);
   ps.colorOverLifetime = r.Bool("colorOverLifetime", ps.colorOverLifetime);
   ps.endColor = r.Colour("endColor", ps.endColor);
   ps.endSizeScale = r.Float("endSizeScale", ps.endSizeScale);
   ps.sprite = r.String("sprite", ps.sprite);
-  ps.rateOverTime = r.AtLeast("rateOverTime", ps.rateOverTime, 0);
+  ps.rateOverTime = r.Within("rateOverTime", ps.rateOverTime, 0, 1e4f);
   if (const json* b = r.Get("bursts")) {
     std::vector<ParticleBurst> bursts;
     bool ok = b->is_array();
     for (size_t i = 0; ok && i < b->size(); ++i) {
       const json& e = (*b)[i];
-      ok = e.is_object() && e.value("time", json(0)).is_number() && e.value("count", json(0)).is_number_integer();
+      ok = e.is_object() && e.value("time", json(0)).is_number() && e.value("count", json(0)).is_number_integer() &&
+           e.value("count", 0) >= 0 && e.value("count", 0) <= 10000;
       if (ok) bursts.push_back({e.value("time", 0.0f), e.value("count", 0)});
     }
     if (ok)
       ps.bursts = std::move(bursts);
     else
-      r.Error("bursts", "needs a list of {\"time\", \"count\"}");
+      r.Error("bursts", "needs a list of {\"time\", \"count\" (0..10000)}");
   }
   ps.shape = r.Choice<ParticleShape>(
       "shape", ps.shape, {{"cone", ParticleShape::Cone}, {"sphere", ParticleShape::Sphere}});

@@ -14,6 +14,8 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,19 +43,11 @@ class BuildContext {
   }
   // Runs after the whole copy exists, in the order added, before any OnCreate.
   void Later(std::function<void()> fn) { later_.push_back(std::move(fn)); }
-  // Once the copy exists, finds the T at `path` and hands it to `assign`; when there is none, the
-  // error says `missing` followed by the path.
-  template <class T>
-  void Link(const std::string& path, std::string missing, std::function<void(T*)> assign) {
-    Later([this, path, missing = std::move(missing), assign = std::move(assign)] {
-      if (T* t = Find<T>(path))
-        assign(t);
-      else
-        Error(missing + " at \"" + path + "\"");
-    });
-  }
   void Error(std::string text) { errors_.push_back(std::move(text)); }
+  // A value the copy uses in a changed form (e.g. clamped into range); logged as a warning.
+  void Warning(std::string text) { warnings_.push_back(std::move(text)); }
   const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   friend class Template;
@@ -61,6 +55,7 @@ class BuildContext {
   GameObject* root_;
   std::vector<std::function<void()>> later_;
   std::vector<std::string> errors_;
+  std::vector<std::string> warnings_;
 };
 
 // Reads one component type's fields into a new component on `obj`.
@@ -125,117 +120,154 @@ Color ColorValue(const nlohmann::json& j, const char* key, const Color& def);
 Curve CurveValue(const nlohmann::json& j, const char* key);
 }  // namespace tj
 
-// Reads one component's fields for a loader, reporting in the copy's errors what it cannot use
-// ("Type on \"object\": key what") and keeping the default then.
+// The one reader of a component's fields, for every loader. Each read takes the default to keep when
+// the key is absent; a present value that cannot be used is reported in the copy's errors and the
+// default kept, so a bad template never builds a half-made or broken part. Every report has one form:
+//   template <name>: <Type> on "<object path>": <field> <what is wrong>
+// (the object path starts at the template's root object; nested fields read as "outer.inner").
+//
+// Numbers must be finite. Where a body, a force or a timer uses a number, the loader states its sound
+// range with AtLeast / Above / Within (refused outside: an error, the default kept) or Clamped (brought
+// into range with a warning, for fields whose nearest sound value is plainly what was meant).
+//
+// Links: a field holding a path from the template root is resolved once the whole copy exists; T is
+// the component wanted there, or GameObject for the object itself.
 class FieldReader {
  public:
-  FieldReader(const GameObject& obj, const char* type, const nlohmann::json& d, BuildContext& ctx)
-      : obj_(obj), type_(type), d_(d), ctx_(ctx) {}
+  static constexpr float kNoLimit = 3.4e38f;
 
-  void Error(const std::string& key, const std::string& what) const {
-    ctx_.Error(std::string(type_) + " on \"" + obj_.name + "\": " + key + " " + what);
-  }
-  const nlohmann::json* Get(const char* key) const {
-    auto it = d_.find(key);
-    return it == d_.end() ? nullptr : &*it;
-  }
-  float Float(const char* key, float def) const {
-    const nlohmann::json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_number()) {
-      Error(key, "is not a number");
-      return def;
-    }
-    return v->get<float>();
-  }
-  // A number no smaller than `min`; a smaller one (or NaN) is reported and the default kept.
-  float AtLeast(const char* key, float def, float min) const {
-    float v = Float(key, def);
-    if (!(v >= min)) {
-      char least[32];
-      std::snprintf(least, sizeof least, "%g", min);
-      Error(key, min == 0 ? std::string("must be 0 or more") : std::string("must be at least ") + least);
-      return def;
-    }
-    return v;
-  }
-  int Int(const char* key, int def) const {
-    const nlohmann::json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_number_integer()) {
-      Error(key, "is not a whole number");
-      return def;
-    }
-    return v->get<int>();
-  }
-  bool Bool(const char* key, bool def) const {
-    const nlohmann::json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_boolean()) {
-      Error(key, "is not true or false");
-      return def;
-    }
-    return v->get<bool>();
-  }
-  std::string String(const char* key, const std::string& def) const {
-    const nlohmann::json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_string()) {
-      Error(key, "is not text");
-      return def;
-    }
-    return v->get<std::string>();
-  }
-  Vec2 Pair(const char* key, Vec2 def) const {
-    const nlohmann::json* v = Get(key);
-    if (!v) return def;
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
-      Error(key, "needs two numbers");
-      return def;
-    }
-    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
-  }
-  Vec3 Triple(const char* key, Vec3 def) const {
-    if (!Get(key)) return def;
-    Vec3 bad{1e30f, 1e30f, 1e30f};
-    Vec3 v = tj::Vector(d_, key, bad);
-    if (v == bad) {
-      Error(key, "needs three numbers");
-      return def;
-    }
-    return v;
-  }
-  Color Colour(const char* key, Color def) const {
-    if (!Get(key)) return def;
-    Color bad{-1, -1, -1, -1};
-    Color c = tj::ColorValue(d_, key, bad);
-    if (c == bad) {
-      Error(key, "is not a colour ([r, g, b(, a)] or \"#RRGGBB(AA)\")");
-      return def;
-    }
-    return c;
-  }
+  FieldReader(const GameObject& obj, const char* type, const nlohmann::json& d, BuildContext& ctx);
+
+  // --- typed reads with defaults
+  float Float(const char* key, float def) const;
+  int Int(const char* key, int def) const;
+  int Int(const char* key, int def, int min, int max) const;
+  bool Bool(const char* key, bool def) const;
+  std::string String(const char* key, const std::string& def) const;
+  Vec2 Pair(const char* key, Vec2 def) const;
+  // Three numbers, or one for all three; each within [min, max] when given.
+  Vec3 Triple(const char* key, Vec3 def, float min = -kNoLimit, float max = kNoLimit) const;
+  Color Colour(const char* key, Color def) const;
+  // A curve of [time, value] keys; absent or bad, `def`.
+  Curve Keys(const char* key, const Curve& def = {}) const;
+  // A path from the template root; false when absent or not text (reported).
+  bool Path(const char* key, std::string& out) const;
   template <class E>
-  E Choice(const char* key, E def, const std::vector<std::pair<const char*, E>>& names) const {
-    const nlohmann::json* v = Get(key);
-    if (!v) return def;
-    if (v->is_string())
-      for (auto& [name, value] : names)
-        if (v->get<std::string>() == name) return value;
-    std::string list;
-    for (auto& n : names) list += (list.empty() ? "" : ", ") + std::string(n.first);
-    Error(key, "must be one of " + list);
-    return def;
-  }
+  E Choice(const char* key, E def, const std::vector<std::pair<const char*, E>>& names) const;
   void Enabled(Component& c) const { c.SetEnabled(Bool("enabled", c.enabled())); }
-  // The same object and type over another part of the data (a nested object).
-  FieldReader Over(const nlohmann::json& d) const { return FieldReader(obj_, type_, d, ctx_); }
+
+  // --- range checks: outside the range (or not a number) is reported and the default kept
+  float AtLeast(const char* key, float def, float min, float max = kNoLimit) const;
+  float Above(const char* key, float def, float min, float max = kNoLimit) const;
+  float Within(const char* key, float def, float min, float max) const { return AtLeast(key, def, min, max); }
+  // Outside the range: brought to its nearer end, with a warning.
+  float Clamped(const char* key, float def, float min, float max) const;
+
+  // --- links, resolved once the copy exists; they do nothing once `owner` is gone
+  // The T at the path in `key` into `slot`. Absent: `slot` keeps its value.
+  template <class T>
+  void Link(const char* key, Component* owner, Ref<T>& slot) const {
+    Link<T>(key, owner, [&slot](T* t) { slot = t; });
+  }
+  // The T at the path in `key` to `assign`. Absent: `fallback`, when given, may supply one.
+  template <class T>
+  void Link(const char* key, Component* owner, std::function<void(T*)> assign,
+            std::function<T*()> fallback = {}) const;
+  // A list of paths: assign(i, t) for each entry that resolves. Returns the number of entries.
+  template <class T>
+  size_t LinkEach(const char* key, Component* owner, std::function<void(size_t, T*)> assign) const;
+  // The T at a path given in code, reported under `key` when it is not there.
+  template <class T>
+  void LinkAt(const char* key, const std::string& path, Component* owner, std::function<void(T*)> assign) const {
+    BuildContext* ctx = &ctx_;
+    std::string where = Where(key);
+    ctx_.Later([ctx, path, where = std::move(where), alive = Ref<Component>(owner), assign = std::move(assign)] {
+      if (!alive) return;
+      if (T* t = Resolve<T>(*ctx, path))
+        assign(t);
+      else
+        ctx->Error(where + ": no " + KindName<T>() + " at \"" + path + "\"");
+    });
+  }
+
+
+  // --- for the loader's own checks
+  const nlohmann::json* Get(const char* key) const;
+  void Error(const std::string& key, const std::string& what) const { ctx_.Error(Where(key) + " " + what); }
+  void Warning(const std::string& key, const std::string& what) const { ctx_.Warning(Where(key) + " " + what); }
+  // "<Type> on \"<path>\": <field>", the start of every report.
+  std::string Where(const std::string& key) const;
+  // The same object and type over a nested object of the data; its fields read as "key.field".
+  FieldReader Over(const nlohmann::json& d, const std::string& key = {}) const;
+  BuildContext& context() const { return ctx_; }
 
  private:
+  template <class T>
+  static T* Resolve(BuildContext& ctx, const std::string& path) {
+    if constexpr (std::is_same_v<T, GameObject>)
+      return ctx.FindObject(path);
+    else
+      return ctx.Find<T>(path);
+  }
+  template <class T>
+  static std::string KindName() {
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "object";
+    else
+      return TypeName(typeid(T));
+  }
+  static std::string TypeName(const std::type_info& type);
   const GameObject& obj_;
   const char* type_;
   const nlohmann::json& d_;
   BuildContext& ctx_;
+  std::string prefix_;  // "outer." for a nested object
 };
+
+template <class T>
+void FieldReader::Link(const char* key, Component* owner, std::function<void(T*)> assign,
+                       std::function<T*()> fallback) const {
+  if (!Get(key)) {
+    if (fallback)
+      ctx_.Later([alive = Ref<Component>(owner), assign = std::move(assign), fallback = std::move(fallback)] {
+        if (!alive) return;
+        if (T* t = fallback()) assign(t);
+      });
+    return;
+  }
+  std::string path;
+  if (Path(key, path)) LinkAt<T>(key, path, owner, std::move(assign));
+}
+
+template <class T>
+size_t FieldReader::LinkEach(const char* key, Component* owner, std::function<void(size_t, T*)> assign) const {
+  const nlohmann::json* v = Get(key);
+  if (!v) return 0;
+  if (!v->is_array()) {
+    Error(key, "must be a list of paths");
+    return 0;
+  }
+  for (size_t i = 0; i < v->size(); ++i) {
+    if (!(*v)[i].is_string()) {
+      Error(key, "entry " + std::to_string(i) + " is not a path");
+      continue;
+    }
+    LinkAt<T>(key, (*v)[i].get<std::string>(), owner, [assign, i](T* t) { assign(i, t); });
+  }
+  return v->size();
+}
+
+template <class E>
+E FieldReader::Choice(const char* key, E def, const std::vector<std::pair<const char*, E>>& names) const {
+  const nlohmann::json* v = Get(key);
+  if (!v) return def;
+  if (v->is_string())
+    for (auto& [name, value] : names)
+      if (v->get<std::string>() == name) return value;
+  std::string list;
+  for (auto& n : names) list += (list.empty() ? "" : ", ") + std::string(n.first);
+  Error(key, "must be one of " + list);
+  return def;
+}
 
 }  // namespace engine

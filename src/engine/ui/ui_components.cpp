@@ -86,13 +86,7 @@ void ReadTweenTiming(T& t, const FieldReader& r) {
                                                   {"easeIn", UITweener::Method::EaseIn},
                                                   {"easeOut", UITweener::Method::EaseOut},
                                                   {"easeInOut", UITweener::Method::EaseInOut}});
-  if (const json* c = r.Get("curve")) {
-    Curve curve;
-    if (Curve::FromJson(*c, curve))
-      t.animationCurve = curve;
-    else
-      r.Error("curve", "is not a list of [time, value] keys");
-  }
+  if (r.Get("curve")) t.animationCurve = r.Keys("curve", t.animationCurve);
   r.Enabled(t);
 }
 
@@ -183,13 +177,9 @@ void RegisterUIComponents() {
     b->pressedColor = r.Colour("pressedColor", b->pressedColor);
     b->disabledColor = r.Colour("disabledColor", b->disabledColor);
     b->SetIsEnabled(r.Bool("isEnabled", true));
-    std::string target = r.String("target", "");
-    if (r.Get("target") && !target.empty()) {
-      Ref<UIButton> ref(b);
-      ctx.Link<Widget>(target, "UIButton on \"" + obj.name + "\": target: no widget", [ref](Widget* w) {
-        if (ref) ref->tweenTarget = w;
-      });
-    }
+    std::string target;
+    if (r.Path("target", target) && !target.empty())
+      r.LinkAt<Widget>("target", target, b, [b](Widget* w) { b->tweenTarget = w; });
     r.Enabled(*b);
   });
   ComponentRegistry::Register("UIGrid", [](GameObject& obj, const json& d, BuildContext& ctx) {

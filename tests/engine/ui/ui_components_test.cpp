@@ -100,7 +100,7 @@ TEST_F(UIComponentsTest, BadFieldsAreReportedAndDefaulted) {
       {R"({"type": "Widget", "color": "#12"})", "color is not a colour"},
       {R"({"type": "Widget", "stretch": "yes"})", "stretch must be true or"},
       {R"({"type": "UICamera", "eventMask": [40]})", "layers must be 0..31"},
-      {R"({"type": "UIButton", "target": "nowhere"})", "target: no widget at \"nowhere\""},
+      {R"({"type": "UIButton", "target": "nowhere"})", "UIButton on \"thing\": target: no Widget at \"nowhere\""},
       {R"({"type": "TweenPosition", "to": [1, 2]})", "to needs three numbers"},
       {R"({"type": "TweenAlpha", "style": "bounce"})", "style must be one of once, loop, pingpong"},
       {R"({"type": "TweenAlpha", "curve": "smooth"})", "curve is not a list"},
