@@ -1,4 +1,5 @@
 // The shipped projectile and crate templates, and what the loaders make of bad values.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ TEST_F(FarHazardTest, BadLoaderValuesAreNamedAndTheDefaultsKept) {
   };
   const std::vector<Case> cases = {
       {{{"type", "Bullet"}, {"speed", -5}}, "Bullet on \"thing\": speed must be 0 to 1000"},
+      {{{"type", "Bullet"}, {"speed", std::nan("")}}, "Bullet on \"thing\": speed is not a finite number"},
+      {{{"type", "Explosion"}, {"force", 1e12}}, "Explosion on \"thing\": force must be 0 to 1e+06"},
       {{{"type", "Bullet"}, {"hitpar", "Nowhere"}}, "Bullet on \"thing\": hitpar: no ParticleSystem at \"Nowhere\""},
       {{{"type", "BounceBullet"}, {"bounceCount", "three"}}, "BounceBullet on \"thing\": bounceCount is not a whole number"},
       {{{"type", "Grenade"}, {"friction", 2}}, "Grenade on \"thing\": friction must be 0 to 1"},

@@ -304,7 +304,9 @@ Curve FieldReader::Keys(const char* key, const Curve& def) const {
   const json* v = Get(key);
   if (!v) return def;
   Curve c;
-  if (!Curve::FromJson(*v, c)) {
+  bool ok = Curve::FromJson(*v, c);
+  for (const Curve::Key& k : c.keys()) ok = ok && std::isfinite(k.time) && std::isfinite(k.value);
+  if (!ok) {
     Error(key, "is not a list of [time, value] keys");
     return def;
   }
@@ -321,13 +323,23 @@ GameObject* BuildContext::FindObject(const std::string& path) const {
 
 namespace {
 
+// Placement a body can be built from: a world of some kilometres, scales that neither vanish nor swell.
+constexpr float kMaxOffset = 1e4f;
+constexpr float kMaxScale = 1e3f;
+
 void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
   obj.tag = tj::String(data, "tag", obj.tag);
   obj.SetLayer(tj::Int(data, "layer", obj.layer()));
   Transform& t = obj.transform();
-  t.SetLocalPosition(tj::Vector(data, "position", t.localPosition()));
-  if (data.contains("rotation")) t.SetLocalRotation(Quat::Euler(tj::Vector(data, "rotation", {})));
-  t.SetLocalScale(tj::Vector(data, "scale", t.localScale()));
+  FieldReader r(obj, "Transform", data, ctx);
+  t.SetLocalPosition(r.Triple("position", t.localPosition(), -kMaxOffset, kMaxOffset));
+  if (r.Get("rotation")) t.SetLocalRotation(Quat::Euler(r.Triple("rotation", {}, -kMaxOffset, kMaxOffset)));
+  Vec3 scale = r.Triple("scale", t.localScale(), -kMaxScale, kMaxScale);
+  if (scale.x == 0 || scale.y == 0 || scale.z == 0) {
+    r.Error("scale", "must not be 0 along any axis");
+    scale = t.localScale();
+  }
+  t.SetLocalScale(scale);
 
   if (auto it = data.find("components"); it != data.end() && it->is_array()) {
     for (const json& c : *it) {

@@ -126,6 +126,10 @@ TEST_F(Loaders, BadFieldsAreReportedAndDefaulted) {
        [](GameObject* o) { EXPECT_EQ(o->GetComponent<ConfigurableJoint>()->connectedBody(), nullptr); }},
       {{{"type", "ConfigurableJoint"}, {"connectedBody", 7}}, "connectedBody must be a path",
        [](GameObject* o) { EXPECT_EQ(o->GetComponent<ConfigurableJoint>()->connectedBody(), nullptr); }},
+      {{{"type", "ConstantForce"}, {"force", {0, 1e9, 0}}}, "ConstantForce on \"thing\": force needs three numbers from",
+       [](GameObject* o) { ExpectVecNear(o->GetComponent<ConstantForce>()->force, {0, 0, 0}, 0); }},
+      {{{"type", "ConfigurableJoint"}, {"twistLimitSpring", {{"spring", -1}}}}, "twistLimitSpring.spring must be 0 to",
+       [](GameObject* o) { EXPECT_EQ(o->GetComponent<ConfigurableJoint>()->twistLimitSpring(), 0); }},
       {{{"type", "ConfigurableJoint"}, {"twistLimitSpring", 40}}, "twistLimitSpring needs",
        [](GameObject* o) { EXPECT_EQ(o->GetComponent<ConfigurableJoint>()->twistLimitSpring(), 0); }},
   };
