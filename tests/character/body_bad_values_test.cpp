@@ -22,7 +22,7 @@ using nlohmann::json;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The entry of `type` on the object at `path` ("" the root); type "Transform" is the object itself.
+// The entry of `type` on the object at `path` ("" the root); type "GameObject" is the object itself.
 json* Entry(json& object, const std::string& path, const std::string& type) {
   json* o = &object;
   for (size_t at = 0; at < path.size();) {
@@ -35,7 +35,7 @@ json* Entry(json& object, const std::string& path, const std::string& type) {
     o = next;
     at = slash == std::string::npos ? path.size() : slash + 1;
   }
-  if (type == "Transform") return o;
+  if (type == "GameObject") return o;
   for (json& c : (*o)["components"])
     if (c["type"] == type) return &c;
   return nullptr;
@@ -76,8 +76,8 @@ TEST(BodyBadValues, EachIsRefusedOrClampedWithItsNameAndTheStickmanStillRuns) {
       {"hip/torso", "ConfigurableJoint", "angularHighLimit", json::array({100, 0, 0}),
        "needs three numbers from -6.28319 to 6.28319"},
       {"hip/torso", "ConfigurableJoint", "stopErp", -1, "must be 0 to 1"},
-      {"hip/torso", "Transform", "position", json::array({0, 1e30, 0}), "needs three numbers from -10000 to 10000"},
-      {"hip/torso", "Transform", "scale", 0, "must not be 0 along any axis"},
+      {"hip/torso", "GameObject", "position", json::array({0, 1e30, 0}), "needs three numbers from -10000 to 10000"},
+      {"hip/torso", "GameObject", "scale", 0, "must not be 0 along any axis"},
       {"", "CharacterFighting", "punchForce", 1e12, "must be 0 to 1e+06",
        [](engine::GameObject& o) { EXPECT_EQ(On<CharacterFighting>(o).punchForce, 0); }},
       {"", "CharacterStep", "torque", kNaN, "is not a finite number"},

@@ -5,10 +5,12 @@
 //   SpriteRenderer  sprite, color, size [w, h], sortingOrder
 //   Camera          orthographicSize, backgroundColor, cullingMask
 //   ParticleSystem  duration, looping, playOnAwake, startLifetime/startSpeed/startSize (a number or
-//                   [min, max]), startColor, gravityModifier, maxParticles, colorOverLifetime, endColor,
-//                   endSizeScale, sprite, rateOverTime, bursts [{"time", "count"}], shape ("cone" |
-//                   "sphere"), coneAngle, radius, planar, sortingLayer, sortingOrder
-// Every field may be left out; a value that cannot be used is reported and the default kept.
+//                   [min, max]), startColor, gravityModifier, maxParticles (0..10000), colorOverLifetime,
+//                   endColor, endSizeScale, sprite, rateOverTime (0..10000), bursts [{"time", "count"}]
+//                   (count 0..10000), shape ("cone" | "sphere"), coneAngle, radius, planar,
+//                   sortingLayer, sortingOrder
+// Every field may be left out; a value that cannot be used is reported and the default kept. The
+// particle caps keep a bad effect file from stalling a frame with emissions the cap throws away.
 namespace engine {
 
 class FieldReader;

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -44,35 +45,13 @@ const TemplateBuilder* TemplateBuilders::Find(const std::string& name) {
   return it == Builders().end() ? nullptr : &it->second;
 }
 
-// --- field helpers ----------------------------------------------------------------------------------
+// --- plain reads of the object's own keys ------------------------------------------------------------
 
 namespace tj {
-float Float(const json& j, const char* key, float def) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : def;
-}
-int Int(const json& j, const char* key, int def) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number_integer() ? it->get<int>() : def;
-}
-bool Bool(const json& j, const char* key, bool def) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_boolean() ? it->get<bool>() : def;
-}
-std::string String(const json& j, const char* key, const std::string& def) {
+namespace {
+std::string String(const json& j, const char* key, const std::string& def = {}) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : def;
-}
-Vec3 Vector(const json& j, const char* key, const Vec3& def) {
-  auto it = j.find(key);
-  if (it == j.end()) return def;
-  if (it->is_number()) {
-    float s = it->get<float>();
-    return {s, s, s};
-  }
-  if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-  return def;
 }
 Color ColorValue(const json& j, const char* key, const Color& def) {
   auto it = j.find(key);
@@ -100,12 +79,7 @@ Color ColorValue(const json& j, const char* key, const Color& def) {
   }
   return def;
 }
-Curve CurveValue(const json& j, const char* key) {
-  Curve c;
-  auto it = j.find(key);
-  if (it != j.end()) Curve::FromJson(*it, c);
-  return c;
-}
+}  // namespace
 }  // namespace tj
 
 // --- the field reader -------------------------------------------------------------------------------
@@ -328,10 +302,10 @@ constexpr float kMaxOffset = 1e4f;
 constexpr float kMaxScale = 1e3f;
 
 void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
-  obj.tag = tj::String(data, "tag", obj.tag);
-  obj.SetLayer(tj::Int(data, "layer", obj.layer()));
+  FieldReader r(obj, "GameObject", data, ctx);
+  obj.tag = r.String("tag", obj.tag);
+  obj.SetLayer(r.Int("layer", obj.layer(), 0, 31));
   Transform& t = obj.transform();
-  FieldReader r(obj, "Transform", data, ctx);
   t.SetLocalPosition(r.Triple("position", t.localPosition(), -kMaxOffset, kMaxOffset));
   if (r.Get("rotation")) t.SetLocalRotation(Quat::Euler(r.Triple("rotation", {}, -kMaxOffset, kMaxOffset)));
   Vec3 scale = r.Triple("scale", t.localScale(), -kMaxScale, kMaxScale);
@@ -363,7 +337,7 @@ void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
     }
   }
   // Deactivate last, so children are built under an active parent and wake with it later.
-  if (!tj::Bool(data, "active", true)) obj.SetActive(false);
+  if (!r.Bool("active", true)) obj.SetActive(false);
 }
 
 }  // namespace

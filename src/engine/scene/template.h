@@ -8,7 +8,6 @@
 // components are paths of object names from the template's root ("" is the root itself,
 // "hip/upperLegL"); loaders resolve them through the context once the whole copy is built.
 // A template may name a "builder": a function that finishes the copy in code after the generic pass.
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +25,7 @@
 
 namespace engine {
 
+class FieldReader;
 class Scene;
 
 class BuildContext {
@@ -67,15 +67,9 @@ class ComponentRegistry {
  public:
   static void Register(const std::string& type, ComponentLoader loader);
   static const ComponentLoader* Find(const std::string& type);
-  // Convenience: a loader that adds T and hands it the data.
+  // Convenience: a loader that adds T and hands it a reader of its fields.
   template <class T>
-  static void RegisterType(const std::string& type,
-                           std::function<void(T&, const nlohmann::json&, BuildContext&)> read = {}) {
-    Register(type, [read](GameObject& obj, const nlohmann::json& data, BuildContext& ctx) {
-      T* c = obj.AddComponent<T>();
-      if (read) read(*c, data, ctx);
-    });
-  }
+  static void RegisterType(const std::string& type, std::function<void(T&, const FieldReader&)> read = {});
 
  private:
   static std::map<std::string, ComponentLoader>& Loaders();
@@ -108,17 +102,6 @@ class Template {
   nlohmann::json data_;
   std::string name_;
 };
-
-// Helpers for loaders: values with defaults, tolerant of missing or mistyped fields.
-namespace tj {
-float Float(const nlohmann::json& j, const char* key, float def);
-int Int(const nlohmann::json& j, const char* key, int def);
-bool Bool(const nlohmann::json& j, const char* key, bool def);
-std::string String(const nlohmann::json& j, const char* key, const std::string& def = {});
-Vec3 Vector(const nlohmann::json& j, const char* key, const Vec3& def);
-Color ColorValue(const nlohmann::json& j, const char* key, const Color& def);
-Curve CurveValue(const nlohmann::json& j, const char* key);
-}  // namespace tj
 
 // The one reader of a component's fields, for every loader. Each read takes the default to keep when
 // the key is absent; a present value that cannot be used is reported in the copy's errors and the
@@ -255,6 +238,14 @@ size_t FieldReader::LinkEach(const char* key, Component* owner, std::function<vo
     LinkAt<T>(key, (*v)[i].get<std::string>(), owner, [assign, i](T* t) { assign(i, t); });
   }
   return v->size();
+}
+
+template <class T>
+void ComponentRegistry::RegisterType(const std::string& type, std::function<void(T&, const FieldReader&)> read) {
+  Register(type, [type, read](GameObject& obj, const nlohmann::json& data, BuildContext& ctx) {
+    T* c = obj.AddComponent<T>();
+    if (read) read(*c, FieldReader(obj, type.c_str(), data, ctx));
+  });
 }
 
 template <class E>

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -22,11 +24,10 @@ struct Spring : Component {
 
 struct TemplateFixture : ::testing::Test {
   static void SetUpTestSuite() {
-    ComponentRegistry::RegisterType<Spring>("Spring", [](Spring& s, const json& d, BuildContext& ctx) {
-      s.stiffness = tj::Float(d, "stiffness", s.stiffness);
-      s.curve = tj::CurveValue(d, "curve");
-      std::string path = tj::String(d, "target");
-      ctx.Later([&s, &ctx, path] { s.target = ctx.FindObject(path); });
+    ComponentRegistry::RegisterType<Spring>("Spring", [](Spring& s, const FieldReader& r) {
+      s.stiffness = r.Float("stiffness", s.stiffness);
+      s.curve = r.Keys("curve");
+      r.Link("target", &s, s.target);
     });
   }
   Engine eng;
@@ -38,7 +39,7 @@ const char* kBody = R"({
   "children": [
     {"name": "hip", "position": [0, 0, 1], "children": [
       {"name": "leg", "position": [0, -1, 0], "layer": 10},
-      {"name": "spare", "active": false, "components": [{"type": "Spring"}]}
+      {"name": "spare", "active": false, "components": [{"type": "Spring", "target": ""}]}
     ]},
     {"name": "odd", "components": [{"type": "NoSuchThing"}, {"type": "Spring", "stiffness": "stiff"}]}
   ]
@@ -98,6 +99,49 @@ TEST_F(TemplateFixture, InvalidTemplatesBuildNothing) {
     EXPECT_EQ(t.Instantiate(eng.scene(), {}, Quat::Identity()), nullptr) << text;
   }
   EXPECT_EQ(eng.scene().objectCount(), 0u);
+}
+
+// The field reader: an absent key keeps the default without a word; a value it cannot use keeps the
+// default with one line naming the component, the object's path and the field; Clamped brings a value
+// into range with a warning instead.
+TEST_F(TemplateFixture, TheFieldReaderKeepsDefaultsAndNamesEachBadField) {
+  const float nan = std::nanf("");
+  struct Case {
+    json data;
+    std::function<float(const FieldReader&)> read;
+    float want;
+    const char* said;  // the line after "Spring on \"body/hip\": ", or nothing
+    bool warning = false;
+  };
+  auto f = [](const FieldReader& r) { return r.Float("k", 7); };
+  const std::vector<Case> cases = {
+      {json::object(), f, 7, nullptr},
+      {{{"k", 2.5}}, f, 2.5f, nullptr},
+      {{{"k", "x"}}, f, 7, "k is not a number"},
+      {{{"k", nan}}, f, 7, "k is not a finite number"},
+      {{{"k", 1e39}}, f, 7, "k is not a finite number"},
+      {{{"k", -1}}, [](const FieldReader& r) { return r.AtLeast("k", 7, 0); }, 7, "k must be 0 or more"},
+      {{{"k", 0}}, [](const FieldReader& r) { return r.Above("k", 7, 0, 10); }, 7, "k must be above 0 and at most 10"},
+      {{{"k", 11}}, [](const FieldReader& r) { return r.Within("k", 7, 0, 10); }, 7, "k must be 0 to 10"},
+      {{{"k", 11}}, [](const FieldReader& r) { return r.Clamped("k", 7, 0, 10); }, 10, "k 11 is outside 0 to 10; 10 is used", true},
+      {{{"k", 2.5}}, [](const FieldReader& r) { return float(r.Int("k", 3, 0, 5)); }, 3, "k is not a whole number"},
+      {{{"k", 9}}, [](const FieldReader& r) { return float(r.Int("k", 3, 0, 5)); }, 3, "k must be 0 to 5"},
+      {{{"k", {1, nan, 0}}}, [](const FieldReader& r) { return r.Triple("k", {4, 4, 4}).y; }, 4, "k needs three numbers"},
+      {{{"k", 2}}, [](const FieldReader& r) { return r.Triple("k", {}, 0, 1).z; }, 0, "k needs three numbers from 0 to 1"},
+      {{{"o", {{"k", -1}}}}, [](const FieldReader& r) { return r.Over(r.Get("o") ? *r.Get("o") : json(), "o").AtLeast("k", 7, 0); },
+       7, "o.k must be 0 or more"},
+  };
+  GameObject* root = eng.scene().CreateObject("body");
+  GameObject* hip = eng.scene().CreateObject("hip", &root->transform());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.dump());
+    BuildContext ctx(eng.scene(), root);
+    EXPECT_EQ(c.read(FieldReader(*hip, "Spring", c.data, ctx)), c.want);
+    const auto& lines = c.warning ? ctx.warnings() : ctx.errors();
+    ASSERT_EQ(lines.size(), c.said ? 1u : 0u);
+    EXPECT_EQ((c.warning ? ctx.errors() : ctx.warnings()).size(), 0u);
+    if (c.said) EXPECT_EQ(lines[0], std::string("Spring on \"body/hip\": ") + c.said);
+  }
 }
 
 TEST(CurveTest, EvaluatesLinearlyAndClamps) {
