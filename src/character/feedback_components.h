@@ -9,7 +9,7 @@
 //                          per effect field; each becomes a child particle system of the object
 //   ShowDamage             sampleLabel (path), moveAmount [x, y], rotateMin, rotateMax, duration,
 //                          camera (path; else the scene's main camera when a number is shown)
-//   CameraShakeController  restSpring, restDamping (0..1e6)
+//   CameraShakeController  restSpring, restDamping, reaimTorque (0..1e6)
 // The particle systems of an effects file are read as the engine reads a "ParticleSystem" entry.
 
 void RegisterFeedbackComponents();

@@ -92,8 +92,8 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
                             "runKnee needs",                 "switchTime must be 0 or more",
                             "no object at \"nowhere\"",      "not a path",
                             "width must be 0 or more",       "punchWait must be 0 or more",
-                            "kneeMultiplier is not a number", "handMultiplier must be 0 or more",
-                            "damage must be 0 or more",      "noRunAfterPunch must be 0 or more"};
+                            "kneeMultiplier is not a number", "handMultiplier must be 0 to 1000",
+                            "damage must be 0 to 1e+06",      "noRunAfterPunch must be 0 or more"};
   for (const char* e : expected) EXPECT_TRUE(engine::Log::Contains(e)) << e;
   auto* standing = root->GetComponent<CharacterStanding>();
   EXPECT_EQ(standing->gravityForceMultiplayer, 1);
