@@ -320,7 +320,7 @@ void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
       std::string type = c.is_object() ? tj::String(c, "type") : std::string();
       const ComponentLoader* loader = type.empty() ? nullptr : ComponentRegistry::Find(type);
       if (!loader) {
-        ctx.Error("object \"" + obj.name + "\": unknown component type \"" + type + "\"");
+        r.Error("components", "has an unknown component type \"" + type + "\"");
         continue;
       }
       (*loader)(obj, c, ctx);
@@ -329,7 +329,7 @@ void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
   if (auto it = data.find("children"); it != data.end() && it->is_array()) {
     for (const json& c : *it) {
       if (!c.is_object()) {
-        ctx.Error("object \"" + obj.name + "\": a child that is not an object");
+        r.Error("children", "holds something that is not an object");
         continue;
       }
       GameObject* child = ctx.scene().CreateObject(tj::String(c, "name", "object"), &obj.transform());
