@@ -76,9 +76,8 @@ TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   int moved = 0;
   for (auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().filename().string().rfind("prefs.db.", 0) == 0 &&
-        e.path().filename().string().find("-wal") == std::string::npos &&
-        e.path().filename().string().find("-shm") == std::string::npos)
+    if (std::string name = e.path().filename().string(); name.rfind("prefs.db.", 0) == 0 &&
+        name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos && name != "prefs.db.log")
       ++moved;
   EXPECT_EQ(moved, 1) << "the unreadable file is kept, under another name";
   EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << "one clear line names the file: " << r.err;
