@@ -36,7 +36,7 @@ const std::set<std::string>& PlainFlags() {
 
 std::string UsageText() {
   std::string dataDir = engine::DefaultDataDir();
-  std::string here = dataDir.empty() ? "here there is none (neither is set): the store is kept in memory"
+  std::string here = dataDir.empty() ? "here: neither is set, so there is none and no log file"
                                      : "here: " + dataDir;
   return "usage: stickbrawl [flags]            (--flag value and --flag=value are the same)\n"
          "\n"
