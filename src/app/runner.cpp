@@ -89,10 +89,9 @@ void OpenLogFile(const std::string& path) {
     engine::Log::Warning("log: cannot write " + path + "; this run keeps no log file");
 }
 
-// Puts the log and the asset-fault handler back as they were when a run ends, however it ends.
+// Puts the log back as it was when a run ends, however it ends.
 struct RunScope {
   ~RunScope() {
-    engine::Resources::SetFaultHandler(nullptr);
     engine::Log::SetQuiet(false);
     engine::Log::CloseFile();
   }
@@ -151,6 +150,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetQuiet(true);
     eng.RequestQuit();
   });
+  // Gone before the engine the handler points at.
+  struct FaultScope {
+    ~FaultScope() { engine::Resources::SetFaultHandler(nullptr); }
+  } faultScope;
   if (std::string assetError = CheckAssets(); assetFault || !assetError.empty())
     return assetFault ? kExitFailed : fail(kExitFailed, assetError);
 
