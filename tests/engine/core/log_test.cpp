@@ -42,9 +42,10 @@ TEST(LogTest, FileGetsEveryLineWithTimeAndLevelAndRotates) {
   fs::path file = dir / "stickbrawl.log";
   const uint64_t limit = 4096;
 
+  Log::ClearLines();
   Log::SetQuiet(true);
+  Log::Info("an info line\nwith a break");  // said before the file opens: it is written first
   ASSERT_TRUE(Log::OpenFile(file.string(), limit));
-  Log::Info("an info line\nwith a break");
   Log::Record(LogLevel::Warning, "a recorded warning");
   {
     std::ifstream in(file);
