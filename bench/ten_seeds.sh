@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ten headless endless matches with the computer on both sides, one per seed: each must end by itself
 # with "gameover" within 20 minutes of game time, with kills on the board, and at least half of them
-# must clear wave 1. Prints one line per seed and the verdict.
+# must clear wave 1. Every match has a fresh store. Prints one line per seed and the verdict, and exits 1
+# when a goal is missed. The matches run side by side, as many as there are CPUs; it pins none itself.
 #
 #   bench/ten_seeds.sh [BUILD_DIR] [FIRST_SEED] [COUNT]
 set -euo pipefail
@@ -17,12 +18,12 @@ trap 'rm -rf "$tmp"' EXIT
 run_one() {
   local seed=$1
   # Wall-clock is not part of the report; take it around the run instead.
-  local start end
+  local start end rc=0
   start=$(date +%s.%N)
   "$bin" --headless --autoplay --mode endless --seed "$seed" --report --prefs "$tmp/prefs-$seed.db" \
-    >"$tmp/report-$seed.json" 2>"$tmp/log-$seed.txt"
+    >"$tmp/report-$seed.json" 2>"$tmp/log-$seed.txt" || rc=$?
   end=$(date +%s.%N)
-  echo "$start $end" >"$tmp/wall-$seed.txt"
+  echo "$start $end $rc" >"$tmp/wall-$seed.txt"
 }
 
 pids=()
@@ -41,8 +42,13 @@ ok = True
 cleared = 0
 print(f"{'seed':>4} {'result':>9} {'minutes':>7} {'waves':>5} {'kills':>5} {'human kills':>11} {'shots':>5} {'max speed':>9} {'x real time':>11}")
 for s in range(first, first + count):
+    a, b, rc = open(f"{tmp}/wall-{s}.txt").read().split()
+    a, b = float(a), float(b)
+    if rc != "0":
+        print(f"{s:>4} the run failed with exit code {rc}: " + open(f"{tmp}/log-{s}.txt").read().strip()[-200:])
+        ok = False
+        continue
     r = json.load(open(f"{tmp}/report-{s}.json"))
-    a, b = map(float, open(f"{tmp}/wall-{s}.txt").read().split())
     kills = sum(p["kills"] for p in r["players"])
     shots = sum(p["shots"] for p in r["players"])
     speed = max(p["maxBodySpeed"] for p in r["players"])

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 #include <string>
+
+#include "engine/prefs/sqlite_prefs.h"
 
 namespace app {
 
@@ -18,30 +21,100 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
   return true;
 }
 
+// Flags that take a value; every other known flag takes none.
+const std::set<std::string>& ValueFlags() {
+  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",    "--adventure",
+                                          "--level",  "--input", "--screenshot", "--at-frame"};
+  return s;
+}
+const std::set<std::string>& PlainFlags() {
+  static const std::set<std::string> s = {"--help", "--verbose", "--headless", "--report", "--autoplay", "--demo"};
+  return s;
+}
+
 }  // namespace
 
-const char* UsageText() {
-  return "usage: stickbrawl [--headless] [--frames N] [--seed S] [--prefs FILE] [--report]\n"
-         "                  [--mode endless|adventure] [--adventure A] [--level L] [--autoplay]\n"
-         "                  [--input FILE] [--screenshot FILE --at-frame N] [--demo]\n";
+std::string UsageText() {
+  std::string dataDir = engine::DefaultDataDir();
+  std::string here = dataDir.empty() ? "here: neither is set, so there is none and no log file"
+                                     : "here: " + dataDir;
+  return "usage: stickbrawl [flags]            (--flag value and --flag=value are the same)\n"
+         "\n"
+         "  --help, -h            print this text and exit\n"
+         "  --verbose             print every log line on standard error, not only warnings and errors\n"
+         "  --headless            no window, no sound: fixed 1/60 s frames, deterministic for a seed\n"
+         "  --frames N            stop after N frames (N >= 1)\n"
+         "  --seed S              seed of the game's random source (default 1)\n"
+         "  --prefs FILE          the preference store (SQLite) to use instead of the per-user one\n"
+         "  --report              print a JSON summary of the run on standard output\n"
+         "  --mode MODE           start a match at once: endless or adventure\n"
+         "  --adventure A         with --mode adventure: the adventure, from 0 (default 0)\n"
+         "  --level L             with --mode adventure: the level, from 0 (default 0)\n"
+         "  --autoplay            with --mode: the computer plays the human slot\n"
+         "  --input FILE          replay scripted pointer and key events (a text file of at most 16 MB)\n"
+         "  --screenshot FILE     write a PNG of frame --at-frame N (N >= 1)\n"
+         "  --at-frame N          the frame --screenshot takes\n"
+         "  --demo                the engine demo scene\n"
+         "\n"
+         "exit codes:\n"
+         "  0  the run did what was asked\n"
+         "  1  it could not (missing or unreadable assets, a screenshot not written)\n"
+         "  2  a bad flag, value or --input file; nothing was touched\n"
+         "  3  a windowed run found no display (try --headless)\n"
+         "\n"
+         "files:\n"
+         "  the per-user folder is $XDG_DATA_HOME/stickbrawl, else ~/.local/share/stickbrawl (" + here + ")\n"
+         "  store: prefs.db in that folder, or the --prefs FILE\n"
+         "  log:   stickbrawl.log in that folder (every line, with its time; moved to stickbrawl.log.1 past\n"
+         "         2 MB), or FILE.log beside the --prefs FILE\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
-  bool atFrameGiven = false;
-  bool levelGiven = false;
+  std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+    std::string a = args[i];
+    if (a == "-h") a = "--help";
+    // --flag=value is --flag value.
+    std::optional<std::string> inlineValue;
+    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a = a.substr(0, eq);
+    }
+    bool takesValue = ValueFlags().count(a) > 0;
+    if (!takesValue && !PlainFlags().count(a)) {
+      r.error = "unknown option \"" + args[i] + "\" (try --help)";
+      return r;
+    }
+    if (!seen.insert(a).second) {
+      r.error = a + " is given twice";
+      return r;
+    }
+    if (!takesValue && inlineValue) {
+      r.error = a + " takes no value";
+      return r;
+    }
+    std::string v;
+    if (takesValue) {
+      if (inlineValue) {
+        v = *inlineValue;
+      } else if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         r.error = a + " needs a value";
+        return r;
+      } else {
+        v = args[++i];
+      }
+    }
+    auto file = [&](std::string& out) {
+      if (v.empty()) {
+        r.error = a + " needs a file name, not an empty one";
         return false;
       }
-      out = args[++i];
+      out = v;
       return true;
     };
-    std::string v;
+
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--report") {
@@ -50,10 +123,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (a == "--demo") {
       o.demo = true;
-    } else if (a == "--help" || a == "-h") {
+    } else if (a == "--help") {
       o.help = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--frames") {
-      if (!value(v)) return r;
       int64_t n = 0;
       if (!ParseNumber<int64_t>(v, n, 1, std::numeric_limits<int64_t>::max())) {
         r.error = "--frames wants a whole number of frames above 0, not \"" + v + "\"";
@@ -61,47 +135,45 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       o.frames = n;
     } else if (a == "--seed") {
-      if (!value(v)) return r;
       if (!ParseNumber<uint64_t>(v, o.seed, 0, std::numeric_limits<uint64_t>::max())) {
         r.error = "--seed wants a whole number from 0, not \"" + v + "\"";
         return r;
       }
     } else if (a == "--prefs") {
-      if (!value(o.prefsFile.emplace())) return r;
+      if (!file(o.prefsFile.emplace())) return r;
     } else if (a == "--mode") {
-      if (!value(v)) return r;
       if (v != "endless" && v != "adventure") {
         r.error = "--mode wants endless or adventure, not \"" + v + "\"";
         return r;
       }
       o.mode = v;
     } else if (a == "--adventure" || a == "--level") {
-      if (!value(v)) return r;
       int n = 0;
       if (!ParseNumber<int>(v, n, 0, 9999)) {
         r.error = a + " wants a whole number from 0, not \"" + v + "\"";
         return r;
       }
       (a == "--adventure" ? o.adventure : o.level) = n;
-      levelGiven = true;
     } else if (a == "--input") {
-      if (!value(o.inputFile)) return r;
+      if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshotFile)) return r;
+      if (!file(o.screenshotFile)) return r;
     } else if (a == "--at-frame") {
-      if (!value(v)) return r;
-      if (!ParseNumber<int64_t>(v, o.screenshotFrame, 0, std::numeric_limits<int64_t>::max())) {
-        r.error = "--at-frame wants a whole number of frames from 0, not \"" + v + "\"";
+      // Frames count from 1, as in --input scripts: frame 1 is the first one drawn.
+      if (!ParseNumber<int64_t>(v, o.screenshotFrame, 1, std::numeric_limits<int64_t>::max())) {
+        r.error = "--at-frame wants a whole number of frames from 1, not \"" + v + "\"";
         return r;
       }
-      atFrameGiven = true;
-    } else {
-      r.error = "unknown option \"" + a + "\" (try --help)";
-      return r;
     }
   }
-  if (levelGiven && o.mode != "adventure") {
+  if (o.help) return r;
+  bool atFrameGiven = seen.count("--at-frame") > 0;
+  if ((seen.count("--adventure") || seen.count("--level")) && o.mode != "adventure") {
     r.error = "--adventure and --level need --mode adventure";
+    return r;
+  }
+  if (o.autoplay && o.mode.empty()) {
+    r.error = "--autoplay needs --mode endless or --mode adventure (there is no match to play otherwise)";
     return r;
   }
   if (atFrameGiven && o.screenshotFile.empty()) {

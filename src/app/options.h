@@ -22,6 +22,7 @@ struct Options {
   int64_t screenshotFrame = -1;
   bool demo = false;
   bool help = false;
+  bool verbose = false;  // every log line on the console, not only warnings and errors
 };
 
 struct ParseResult {
@@ -30,6 +31,7 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
-const char* UsageText();
+// The text of --help: every flag, the exit codes, where the store and the log live.
+std::string UsageText();
 
 }  // namespace app

@@ -1,13 +1,52 @@
 #include "app/report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+
+#include "engine/core/log.h"
 
 namespace app {
 
 namespace {
+// A figure past this is clamped to it: JSON has no NaN or infinity (they would print as null), and
+// rounding a huge one would overflow.
+constexpr double kFigureLimit = 1e9;
+
+double Clamped(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kFigureLimit, kFigureLimit); }
 // Rounded so the text stays short and stable.
-double Round(double v) { return std::round(v * 1000.0) / 1000.0; }
+double Round(double v) { return std::round(Clamped(v) * 1000.0) / 1000.0; }
+
+template <class Json>
+void ClampNumbers(Json& j) {
+  if (j.is_number_float()) {
+    j = Clamped(j.template get<double>());
+  } else if (j.is_structured()) {
+    for (auto& item : j) ClampNumbers(item);
+  }
+}
+
+// Logs a figure that is not a number as an error and clamps it.
+void Check(double& v, const std::string& what) {
+  if (std::isfinite(v)) return;
+  std::ostringstream line;
+  line << "report: " << what << " is " << v << ", a physics value out of bounds; reported as " << Clamped(v);
+  engine::Log::Error(line.str());
+  v = Clamped(v);
+}
 }  // namespace
+
+void RunReport::ClampFigures() {
+  Check(seconds, "seconds");
+  for (PlayerReport& p : players) {
+    std::string slot = "slot " + std::to_string(p.slot) + " ";
+    Check(p.damage, slot + "damage");
+    Check(p.movedRight, slot + "movedRight");
+    Check(p.aliveSeconds, slot + "aliveSeconds");
+    Check(p.upright, slot + "upright");
+    Check(p.maxBodySpeed, slot + "maxBodySpeed");
+  }
+}
 
 nlohmann::ordered_json RunReport::ToJson() const {
   nlohmann::ordered_json j;
@@ -34,7 +73,10 @@ nlohmann::ordered_json RunReport::ToJson() const {
                   {"color", p.color}});
   }
   j["players"] = ps;
-  for (auto& [k, v] : extra.items()) j[k] = v;
+  for (auto& [k, v] : extra.items()) {
+    j[k] = v;
+    ClampNumbers(j[k]);
+  }
   return j;
 }
 

@@ -35,6 +35,9 @@ struct RunReport {
   std::vector<PlayerReport> players;
   nlohmann::json extra = nlohmann::json::object();  // fields a later part of the game adds
 
+  // Logs an error for every figure that is not a finite number (a physics value gone wrong) and
+  // clamps it. ToJson clamps too, silently: the report never holds null or a non-finite number.
+  void ClampFigures();
   nlohmann::ordered_json ToJson() const;
   // The report of the run in progress.
   static RunReport& Current();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "app/demo_scene.h"
@@ -38,12 +39,17 @@ namespace {
 constexpr int64_t kHeadlessFrameLimit = 20 * 60 * 60;
 constexpr const char* kCatalogueResource = "catalogue.json";
 
-// Empty when the catalogue has that level.
-std::string CheckAdventureLevel(int adventure, int level) {
+constexpr const char* kMapFolder = "maps";
+
+// Empty when the catalogue has that level; *usage tells a level that is not there (a bad command
+// line) from a catalogue that cannot say (a broken install).
+std::string CheckAdventureLevel(int adventure, int level, bool* usage) {
+  *usage = false;
   auto catalogue = engine::Resources::LoadJson(kCatalogueResource);
-  if (!catalogue || !catalogue->is_object() || !catalogue->contains("adventures") ||
-      !(*catalogue)["adventures"].is_array())
+  if (!catalogue) return "the catalogue (assets/" + std::string(kCatalogueResource) + ") cannot be read";
+  if (!catalogue->is_object() || !catalogue->contains("adventures") || !(*catalogue)["adventures"].is_array())
     return std::string("the catalogue (assets/") + kCatalogueResource + ") lists no adventures";
+  *usage = true;
   const auto& adventures = (*catalogue)["adventures"];
   if (adventure >= static_cast<int>(adventures.size()))
     return "--adventure " + std::to_string(adventure) + " does not exist (there are " +
@@ -55,6 +61,42 @@ std::string CheckAdventureLevel(int adventure, int level) {
            " (it has " + std::to_string(count) + ", from 0)";
   return {};
 }
+
+// Empty when the assets the game cannot start without are there: the folder, the catalogue, a map.
+// A file that is missing or unreadable has already been reported as an asset fault.
+std::string CheckAssets() {
+  auto catalogue = engine::Resources::LoadJson(kCatalogueResource);
+  if (!catalogue) return "the catalogue cannot be read";
+  if (!catalogue->is_object())
+    return std::string("the catalogue (assets/") + kCatalogueResource + ") is not a JSON object";
+  for (const std::string& path : engine::Resources::List(kMapFolder))
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) return {};
+  return "the assets folder " + engine::Resources::Root().string() + " holds no map (" + kMapFolder + "/*.json)";
+}
+
+// Beside the store given with --prefs, else in the per-user folder; "" when there is no such folder.
+std::string LogFilePath(const Options& options) {
+  if (options.prefsFile) return *options.prefsFile + ".log";
+  std::string dir = engine::DefaultDataDir();
+  return dir.empty() ? std::string() : dir + "/stickbrawl.log";
+}
+
+void OpenLogFile(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!engine::Log::OpenFile(path))
+    engine::Log::Warning("log: cannot write " + path + "; this run keeps no log file");
+}
+
+// Puts the log back as it was when a run ends, however it ends.
+struct RunScope {
+  ~RunScope() {
+    engine::Log::SetQuiet(false);
+    engine::Log::CloseFile();
+  }
+};
 }  // namespace
 
 void RegisterComponentLoaders() {
@@ -87,27 +129,48 @@ void RegisterComponentTypes() {
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
   RegisterComponentTypes();
+  RunScope scope;
+  // The console shows warnings and errors unless --verbose; the log file gets every line.
+  engine::Log::SetPrintLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  // One line, escaped like every log line, on the console and in the log.
+  auto fail = [&](int code, const std::string& line) {
+    engine::Log::Record(engine::LogLevel::Error, line);
+    err << "stickbrawl: " << engine::Log::Escape(line) << "\n";
+    return code;
+  };
 
   engine::EngineConfig config;
   config.seed = options.seed;
   engine::Engine eng(config);
 
+  // A missing or unreadable asset ends the run: its error line is the last thing on the console
+  // (what the game then says about the gap goes to the log file only) and the exit code is 1.
+  bool assetFault = false;
+  engine::Resources::SetFaultHandler([&](const std::string&) {
+    if (assetFault) return;
+    assetFault = true;
+    engine::Log::SetQuiet(true);
+    eng.RequestQuit();
+  });
+  // Gone before the engine the handler points at.
+  struct FaultScope {
+    ~FaultScope() { engine::Resources::SetFaultHandler(nullptr); }
+  } faultScope;
+  if (std::string assetError = CheckAssets(); assetFault || !assetError.empty())
+    return assetFault ? kExitFailed : fail(kExitFailed, assetError);
+
   // An adventure or level that the catalogue does not have is a bad command line too.
   if (options.mode == "adventure") {
-    std::string levelError = CheckAdventureLevel(options.adventure, options.level);
-    if (!levelError.empty()) {
-      err << "stickbrawl: " << levelError << "\n";
-      return kExitUsage;
-    }
+    bool usage = false;
+    std::string levelError = CheckAdventureLevel(options.adventure, options.level, &usage);
+    if (assetFault) return kExitFailed;
+    if (!levelError.empty()) return fail(usage ? kExitUsage : kExitFailed, levelError);
   }
 
   // A bad script is a bad command line: say so before the store is touched.
   if (!options.inputFile.empty()) {
     std::string inputError;
-    if (!engine::ScriptedInput::Attach(eng, options.inputFile, &inputError)) {
-      err << "stickbrawl: " << inputError << "\n";
-      return kExitUsage;
-    }
+    if (!engine::ScriptedInput::Attach(eng, options.inputFile, &inputError)) return fail(kExitUsage, inputError);
   }
 
   // A --prefs path that cannot be a store is a bad command line; the per-user one falls back to memory.
@@ -115,14 +178,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.prefsFile) {
     bool refused = false;
     auto prefs = engine::SqlitePrefs::Open(*options.prefsFile, &prefsError, &refused);
-    if (!prefs) {
-      err << "stickbrawl: " << prefsError << "\n";
-      return kExitUsage;
-    }
+    if (!prefs) return fail(kExitUsage, prefsError);
     eng.SetPrefs(std::move(prefs));
   } else {
     eng.SetPrefs(engine::SqlitePrefs::OpenDefault(&prefsError));
   }
+  // The command line is good and the store open: from here on every line also goes to the log file,
+  // beginning with those said so far.
+  OpenLogFile(LogFilePath(options));
 
   RunReport& report = RunReport::Current();
   report = RunReport{};
@@ -135,19 +198,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.headless) {
     if (!options.screenshotFile.empty()) {
       offscreen = engine::OffscreenSystem::Install(eng);
-      if (!offscreen) {
-        err << "stickbrawl: cannot draw off-screen for the screenshot " << options.screenshotFile << "\n";
-        return kExitFailed;
-      }
+      if (!offscreen) return fail(kExitFailed, "cannot draw off-screen for the screenshot " + options.screenshotFile);
       offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
     }
   } else {
     std::string windowError;
     window = engine::WindowSystem::Install(eng, {}, &windowError);
-    if (!window) {
-      err << "stickbrawl: cannot open a window (" << windowError << "); run with --headless\n";
-      return kExitNoWindow;
-    }
+    if (!window) return fail(kExitNoWindow, "cannot open a window (" + windowError + "); run with --headless");
     engine::Audio::OpenDevice();
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
   }
@@ -164,19 +221,18 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
                                                                             : std::max<int64_t>(1, options.screenshotFrame));
     while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
   }
+  if (assetFault) return kExitFailed;
 
   FillMatchReport(report);
   report.frames = eng.time().frameCount();
   report.seconds = eng.time().time();
+  report.ClampFigures();
   if (options.report) out << report.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   // The run may end before the frame (a closed window), or the file may not be writable.
   if (!options.screenshotFile.empty()) {
     bool taken = window ? window->screenshotTaken() && !window->screenshotFailed()
                         : offscreen->screenshotTaken() && !offscreen->screenshotFailed();
-    if (!taken) {
-      err << "stickbrawl: no screenshot written to " << options.screenshotFile << "\n";
-      return kExitFailed;
-    }
+    if (!taken) return fail(kExitFailed, "no screenshot written to " + options.screenshotFile);
   }
   return kExitOk;
 }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "e2e/run_program.h"
@@ -35,6 +37,17 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--at-frame", "3"},
       {"--headless", "--frames", "99999999999999999999999"},
       {"--headless", "--frames", "5", "--screenshot", dir + "/late.png", "--at-frame", "30"},  // never reached
+      {"--headless", "--screenshot", dir + "/zero.png", "--at-frame", "0"},  // frames count from 1
+      {"--headless", "--seed", "1", "--seed", "2"},
+      {"--headless", "--seed=1", "--seed", "2"},
+      {"--headless", "--headless"},
+      {"--headless=yes"},
+      {"--headless", "--frames="},
+      {"--headless", "--autoplay"},  // no match to play
+      {"--headless", "--input", ""},
+      {"--headless", "--input", "/dev/zero"},  // would never end
+      {"--headless", "--input", dir},
+      {"--headless", "--mode", "\x1b[2J\x1b[31mred\nsecond line"},
   };
   for (auto args : cases) {
     args.push_back("--prefs");
@@ -45,8 +58,121 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
     EXPECT_EQ(r.exitCode, 2) << shown;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << "\n" << r.err;
     EXPECT_TRUE(r.out.empty()) << shown;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "control characters are escaped: " << shown;
   }
   EXPECT_FALSE(std::filesystem::exists(prefs)) << "a bad command line touches no store";
+  EXPECT_FALSE(std::filesystem::exists(prefs + ".log")) << "nor a log";
+  for (const char* empty : {"--prefs=", ""}) {
+    std::vector<std::string> args = {"--headless"};
+    if (*empty) {
+      args.push_back(empty);
+    } else {
+      args.push_back("--prefs");
+      args.push_back("");
+    }
+    auto r = RunProgram(args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("--prefs"), std::string::npos) << r.err;
+  }
+}
+
+TEST(CommandLine, FlagEqualsValueIsTheSameAsFlagThenValue) {
+  std::string dir = e2e::TempDir("equals");
+  auto a = RunProgram({"--headless", "--frames=30", "--seed=4", "--report", "--prefs=" + dir + "/a.db"});
+  auto b = RunProgram({"--headless", "--frames", "30", "--seed", "4", "--report", "--prefs", dir + "/b.db"});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out.find("\"seed\":4"), std::string::npos) << a.out;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/a.db"));
+}
+
+// --help and the README's table of flags name the same flags, and --help says what the exit codes
+// mean and where the store and the log are.
+TEST(CommandLine, HelpNamesEveryFlagTheReadmeNames) {
+  auto r = RunProgram({"--help"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  auto flags = [](const std::string& text) {
+    std::set<std::string> out;
+    for (size_t i = text.find("--"); i != std::string::npos; i = text.find("--", i + 2)) {
+      size_t end = i + 2;
+      if (end < text.size() && !std::islower(static_cast<unsigned char>(text[end]))) continue;
+      while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+      if (end > i + 2) out.insert(text.substr(i, end - i));
+      i = end - 2;
+    }
+    return out;
+  };
+  std::ifstream in(std::string(STICKBRAWL_SOURCE_DIR) + "/README.md");
+  std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t from = readme.find("## Command line"), to = readme.find("\n## ", from + 1);
+  ASSERT_NE(from, std::string::npos);
+  std::set<std::string> documented = flags(readme.substr(from, to - from));
+  documented.erase("--flag");
+  std::set<std::string> helped = flags(r.out);
+  helped.erase("--flag");
+  EXPECT_EQ(helped, documented);
+  for (const char* text : {"0 ", "1 ", "2 ", "3 ", "prefs.db", "stickbrawl.log", "FILE.log"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << " in\n" << r.out;
+}
+
+// Missing or broken assets end the run with one line and exit code 1; no report is printed.
+TEST(CommandLine, MissingAssetsEndTheRunWithOneLine) {
+  namespace fs = std::filesystem;
+  std::string dir = e2e::TempDir("assets");
+  fs::path source = fs::path(STICKBRAWL_SOURCE_DIR) / "assets";
+  struct Case {
+    std::string name;
+    std::string remove;  // under a copy of the assets; "" for no copy
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"nofolder", "", "does not exist"},  // not copied at all
+      {"nocatalogue", "catalogue.json", "catalogue.json"},
+      {"nomaps", "maps", "maps"},
+      {"nostickman", "templates/stickman.json", "stickman.json"},
+      {"badmap", "maps/flat.json", "flat.json"},  // replaced by text that is not JSON
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path assets = fs::path(dir) / c.name;
+    if (!c.remove.empty()) {
+      fs::copy(source, assets, fs::copy_options::recursive);
+      fs::remove_all(assets / c.remove);
+    }
+    if (c.name == "badmap") std::ofstream(assets / c.remove) << "{\"components\": [";
+    auto r = RunProgram({"--headless", "--autoplay", "--mode", "endless", "--report", "--prefs", dir + "/p.db"},
+                        {"STICKBRAWL_ASSETS=" + assets.string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+// The console holds warnings and errors only; --verbose shows every line; the log file beside the
+// store gets every line either way.
+TEST(CommandLine, QuietByDefaultCompleteOnRequestAndInTheLogFile) {
+  std::string dir = e2e::TempDir("verbosity");
+  auto run = [&](const std::string& name, bool verbose) {
+    std::vector<std::string> args = {"--headless", "--mode", "endless", "--frames", "120", "--prefs", dir + "/" + name};
+    if (verbose) args.push_back("--verbose");
+    auto r = RunProgram(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.err;
+  };
+  std::string quiet = run("quiet.db", false);
+  std::string verbose = run("verbose.db", true);
+  EXPECT_EQ(quiet.find("[info]"), std::string::npos) << quiet;
+  EXPECT_EQ(quiet.find("[warning]"), std::string::npos) << quiet;
+  EXPECT_NE(verbose.find("[info]"), std::string::npos) << verbose;
+  EXPECT_GT(verbose.size(), quiet.size());
+  for (const char* name : {"quiet.db.log", "verbose.db.log"}) {
+    std::ifstream in(dir + "/" + name);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Z [info] "), std::string::npos) << name << ": " << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), std::count(verbose.begin(), verbose.end(), '\n')) << name;
+  }
 }
 
 TEST(CommandLine, HeadlessRunPrintsAReportThatRepeatsForASeed) {
@@ -76,9 +202,8 @@ TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   int moved = 0;
   for (auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().filename().string().rfind("prefs.db.", 0) == 0 &&
-        e.path().filename().string().find("-wal") == std::string::npos &&
-        e.path().filename().string().find("-shm") == std::string::npos)
+    if (std::string name = e.path().filename().string(); name.rfind("prefs.db.", 0) == 0 &&
+        name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos && name != "prefs.db.log")
       ++moved;
   EXPECT_EQ(moved, 1) << "the unreadable file is kept, under another name";
   EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << "one clear line names the file: " << r.err;

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -63,18 +67,69 @@ void OnChannelFinished(int channel) {
 
 int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
 
+// What the sound libraries print of their own on standard error while the device is probed (ALSA and
+// its plugins talk there when there is no sound card) goes to the log as info lines instead.
+class StderrToLog {
+ public:
+  StderrToLog() {
+    std::fflush(stderr);
+    char name[] = "/tmp/stickbrawl-audio-XXXXXX";
+    capture_ = mkstemp(name);
+    if (capture_ < 0) return;
+    unlink(name);
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(capture_, STDERR_FILENO) < 0) {
+      if (saved_ >= 0) close(saved_);
+      close(capture_);
+      capture_ = saved_ = -1;
+    }
+  }
+  ~StderrToLog() {
+    if (capture_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    std::string text;
+    char buf[4096];
+    ssize_t n = 0;
+    lseek(capture_, 0, SEEK_SET);
+    // Bounded: a library gone chatty must not fill the log.
+    while (text.size() < 64 * 1024 && (n = read(capture_, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(capture_);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) Log::Info("audio: " + text.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  StderrToLog(const StderrToLog&) = delete;
+  StderrToLog& operator=(const StderrToLog&) = delete;
+
+ private:
+  int capture_ = -1;
+  int saved_ = -1;
+};
+
 class MixerAudio : public AudioBackend {
  public:
   static std::unique_ptr<MixerAudio> Open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (attempt == 1) {
-        Log::Warning("audio: no sound device; sound plays to SDL's dummy driver");
+        // No sound card is a normal desktop (a server, a container): said in the log, not on the console.
+        Log::Info("audio: no sound device; sound plays to SDL's dummy driver");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
       }
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
-      if (Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0)
-        return std::unique_ptr<MixerAudio>(new MixerAudio());
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      bool opened = false;
+      {
+        StderrToLog quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+          opened = Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+          if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+      }
+      if (opened) return std::unique_ptr<MixerAudio>(new MixerAudio());
     }
     Log::Warning(std::string("audio: cannot open any sound output (") + Mix_GetError() + "); the game is silent");
     return nullptr;

@@ -150,16 +150,26 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error, std::string
 }
 
 bool ScriptedInput::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  // A folder opens here but reads as nothing, which would pass for an empty script.
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec)) {
-    if (error) *error = path + ": cannot open the input script";
+  auto fail = [&](const std::string& what) {
+    if (error) *error = path + ": " + what;
     return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), error, path);
+  };
+  // Only a regular file: a folder reads as nothing, and a device or a pipe may never end.
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return fail("cannot open the input script");
+  if (!std::filesystem::is_regular_file(status)) return fail("the input script is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open the input script");
+  // Read at most one byte more than allowed: the size on disk may change, or be reported as 0.
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  if (in.bad()) return fail("cannot read the input script");
+  if (text.size() > kMaxScriptBytes)
+    return fail("the input script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB");
+  return Parse(text, error, path);
 }
 
 void ScriptedInput::Poll(Engine& engine, Input& input) {

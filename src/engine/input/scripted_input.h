@@ -37,8 +37,11 @@ class ScriptedInput : public InputSource {
  public:
   explicit ScriptedInput(Vec2 canvasSize = {1920, 1080}) : canvas_(canvasSize) {}
 
-  // False with one line in *error ("FILE:LINE: what is wrong") on a missing or malformed file; the
-  // events already held are kept only on success.
+  // A script is a regular file of at most this many bytes; anything else is refused unread.
+  static constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
+  // False with one line in *error ("FILE:LINE: what is wrong") on a missing, oversized, not regular
+  // or malformed file; the events already held are kept only on success.
   bool Load(const std::string& path, std::string* error);
   // The same for text; `source` names it in errors.
   bool Parse(std::string_view text, std::string* error, std::string_view source = "input");

@@ -18,6 +18,7 @@ namespace {
 struct RootState {
   std::mutex mutex;
   std::string chosen;  // from SetRoot; empty: the default
+  std::function<void(const std::string&)> onFault;
 };
 RootState& State() {
   static RootState s;
@@ -34,6 +35,17 @@ fs::path DefaultRoot() {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) return exe.parent_path() / "assets";
   return "assets";
+}
+
+// The error line of an asset fault, then the handler.
+void Fault(const std::string& line) {
+  Log::Error(line);
+  std::function<void(const std::string&)> handler;
+  {
+    std::lock_guard lock(State().mutex);
+    handler = State().onFault;
+  }
+  if (handler) handler(line);
 }
 
 // Quoted for messages, so that odd characters in outside input are visible.
@@ -121,6 +133,11 @@ void Resources::SetRoot(std::string dir) {
   State().chosen = std::move(dir);
 }
 
+void Resources::SetFaultHandler(std::function<void(const std::string&)> handler) {
+  std::lock_guard lock(State().mutex);
+  State().onFault = std::move(handler);
+}
+
 fs::path Resources::Root() {
   std::lock_guard lock(State().mutex);
   if (!State().chosen.empty()) return State().chosen;
@@ -136,7 +153,7 @@ std::optional<fs::path> Resources::Resolve(std::string_view path, bool quietIfMi
   }
   std::optional<fs::path> root = CanonicalRoot(&why);
   if (!root) {
-    if (!quietIfMissing) Log::Error("resources: cannot find " + Quote(path) + ": " + why);
+    if (!quietIfMissing) Fault("resources: cannot find " + Quote(path) + ": " + why);
     return std::nullopt;
   }
 
@@ -152,7 +169,7 @@ std::optional<fs::path> Resources::Resolve(std::string_view path, bool quietIfMi
   if (outside)
     Log::Error("resources: refused " + Quote(path) + ": it leads outside the assets folder " + root->string());
   else if (!quietIfMissing)
-    Log::Error("resources: no resource " + Quote(path) + " in " + root->string());
+    Fault("resources: no resource " + Quote(path) + " in " + root->string());
   return std::nullopt;
 }
 
@@ -162,7 +179,7 @@ std::optional<std::string> ReadFile(const fs::path& file) {
   std::ostringstream text;
   if (in) text << in.rdbuf();
   if (!in || in.bad()) {
-    Log::Error("resources: cannot read " + file.string());
+    Fault("resources: cannot read " + file.string());
     return std::nullopt;
   }
   return std::move(text).str();
@@ -182,7 +199,7 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
   if (!text) return std::nullopt;
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded()) {
-    Log::Error("resources: " + file->string() + " is not valid JSON");
+    Fault("resources: " + file->string() + " is not valid JSON");
     return std::nullopt;
   }
   return j;
@@ -198,7 +215,7 @@ std::vector<std::string> Resources::List(std::string_view folder) {
   }
   std::optional<fs::path> root = CanonicalRoot(&why);
   if (!root) {
-    Log::Error("resources: cannot list " + Quote(folder) + ": " + why);
+    Fault("resources: cannot list " + Quote(folder) + ": " + why);
     return out;
   }
   bool outside = false;
@@ -208,7 +225,7 @@ std::vector<std::string> Resources::List(std::string_view folder) {
     if (outside)
       Log::Error("resources: refused folder " + Quote(folder) + ": it leads outside the assets folder " + root->string());
     else
-      Log::Error("resources: no folder " + Quote(folder) + " in " + root->string());
+      Fault("resources: no folder " + Quote(folder) + " in " + root->string());
     return out;
   }
   std::string prefix = rel->empty() ? "" : rel->generic_string() + "/";

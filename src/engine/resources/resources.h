@@ -9,6 +9,7 @@
 // The assets folder: SetRoot(), else $STICKBRAWL_ASSETS, else the folder the build was made from,
 // else "assets" beside the executable.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ class Resources {
   // The file a resource path names, inside the root with symlinks followed; nullopt when there is
   // none. `quietIfMissing` keeps a missing file from being reported (a refused path always is).
   static std::optional<std::filesystem::path> Resolve(std::string_view path, bool quietIfMissing = false);
+
+  // Called with the error line of every asset fault: a missing assets folder, a missing file or folder
+  // (unless asked quietly), an unreadable file, text that is not JSON. A refused path is bad outside
+  // input, not a broken install, and is not a fault. None by default; the program ends the run.
+  static void SetFaultHandler(std::function<void(const std::string&)> handler);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/input/scripted_input.h"
@@ -119,11 +120,26 @@ TEST(ScriptedInputLoadTest, FromAFile) {
   EXPECT_FALSE(s.Load(bad.string(), &error));
   EXPECT_EQ(error, bad.string() + ":2: tap needs x and y");
 
-  // A folder opens as a stream on Linux but reads nothing: it is no script, not an empty one.
-  for (const std::filesystem::path& unreadable : {dir / "no-such-script.txt", dir}) {
-    EXPECT_FALSE(s.Load(unreadable.string(), &error)) << unreadable;
-    EXPECT_NE(error.find("cannot"), std::string::npos) << error;
+  // A folder would read as an empty script, a device as an endless one; a huge file is refused unread.
+  std::filesystem::path huge = dir / "scripted_input_huge.txt";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, ScriptedInput::kMaxScriptBytes + 1);
+  struct Case {
+    std::filesystem::path path;
+    std::string error;
+  };
+  const std::vector<Case> refused = {
+      {dir / "no-such-script.txt", "cannot open"},
+      {dir, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {huge, "larger than 16 MB"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(s.Load(c.path.string(), &error)) << c.path;
+    EXPECT_EQ(error.rfind(c.path.string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+  std::filesystem::remove(huge);
   EXPECT_EQ(s.events().size(), 4u) << "a failed load keeps the events held";
   Engine engine;
   EXPECT_EQ(ScriptedInput::Attach(engine, bad.string(), &error), nullptr);
