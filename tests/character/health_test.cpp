@@ -24,6 +24,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/game.h"
 #include "progress/daily_mission_controller.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -414,8 +415,8 @@ TEST_F(HealthTest, LoaderReadsValuesAndWiresTheHub) {
   EXPECT_FLOAT_EQ(h->headshotMultiplier, 2.5f);
   EXPECT_FLOAT_EQ(h->damageReduceMultiplier, 1);
   EXPECT_FLOAT_EQ(h->maxHealth, 150);
-  EXPECT_TRUE(engine::Log::Contains("damageReduceMultiplier is not a number"));
-  EXPECT_TRUE(engine::Log::Contains("no CharacterInformation"));
+  EXPECT_TRUE(test_support::Logged("template stick: CharacterHealth on \"stick\": damageReduceMultiplier is not a number"));
+  EXPECT_TRUE(test_support::Logged("template stick: CharacterHealth on \"stick\": no CharacterInformation on the same object"));
   // Hubless health turns every hit away instead of failing.
   h->Respawn(-1);
   h->sinceSpawn = 10;

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "weapon_world.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST(WeaponShoot, AnAttackTypeItDoesNotKnowIsAShotThatLaunchesNothing) {
   const int ammo = gun->currentAmmo;
   engine::Log::ClearLines();
   EXPECT_TRUE(w.Fire(gun));
-  EXPECT_TRUE(engine::Log::Contains("Why here?"));
+  EXPECT_TRUE(test_support::Logged("Why here?"));
   EXPECT_EQ(gun->currentAmmo, ammo);
   EXPECT_TRUE(w.seen.empty());
   EXPECT_EQ(gun->sinceShoot, 0);

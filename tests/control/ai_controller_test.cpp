@@ -9,6 +9,7 @@
 #include "character/character_rotation.h"
 #include "character/character_step.h"
 #include "engine/core/log.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -364,12 +365,12 @@ TEST(AIControllerLoader, BadValuesAreNamedAndKeepTheDefaults) {
   };
   const std::vector<Case> cases = {
       {{{"punchRange", 1.5}, {"gunRange", 4}}, ""},
-      {{{"punchRange", -1}}, "AIController on \"x\": punchRange must be above 0"},
-      {{{"gunRange", "far"}}, "AIController on \"x\": gunRange is not a number"},
-      {{{"gunRange", 0}}, "AIController on \"x\": gunRange must be above 0"},
-      {{{"startDelay", -2}}, "AIController on \"x\": startDelay must be 0 or more"},
-      {{{"specialTarget", "nowhere"}}, "AIController on \"x\": specialTarget: no object at \"nowhere\""},
-      {{{"specialTarget", 3}}, "AIController on \"x\": specialTarget must be a path"},
+      {{{"punchRange", -1}}, "template x: AIController on \"x\": punchRange must be above 0"},
+      {{{"gunRange", "far"}}, "template x: AIController on \"x\": gunRange is not a number"},
+      {{{"gunRange", 0}}, "template x: AIController on \"x\": gunRange must be above 0"},
+      {{{"startDelay", -2}}, "template x: AIController on \"x\": startDelay must be 0 or more"},
+      {{{"specialTarget", "nowhere"}}, "template x: AIController on \"x\": specialTarget: no object at \"nowhere\""},
+      {{{"specialTarget", 3}}, "template x: AIController on \"x\": specialTarget must be a path"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields.dump());
@@ -380,13 +381,13 @@ TEST(AIControllerLoader, BadValuesAreNamedAndKeepTheDefaults) {
     auto* ai = t.Instantiate(w.engine.scene(), {}, engine::Quat::Identity())->GetComponent<AIController>();
     ASSERT_TRUE(ai);
     if (*c.error) {
-      EXPECT_TRUE(engine::Log::Contains(c.error));
+      EXPECT_TRUE(test_support::Logged(c.error));
       EXPECT_EQ(ai->punchRange, defaults.punchRange);
       EXPECT_EQ(ai->gunRange, defaults.gunRange);
       EXPECT_EQ(ai->startDelay, defaults.startDelay);
       EXPECT_FALSE(ai->specialTarget);
     } else {
-      EXPECT_FALSE(engine::Log::Contains("AIController"));
+      EXPECT_TRUE(test_support::NothingLogged());
       EXPECT_EQ(ai->punchRange, 1.5f);
       EXPECT_EQ(ai->gunRange, 4);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/game_session.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(GameSession, AnEmptyRotationSaysSoAndKeepsTheCurrentMap) {
   s.NextSession();
   EXPECT_EQ(s.currentMapID, 2);
   EXPECT_EQ(s.sessionCount, 1);
-  EXPECT_TRUE(engine::Log::Contains("map rotation is empty"));
+  EXPECT_TRUE(test_support::Logged("GameSession: the map rotation is empty; the map stays 2"));
   engine::Log::SetQuiet(false);
 }
 

@@ -22,6 +22,7 @@
 #include "progress/storage.h"
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(GameTest, EndlessMatchSetsUpFourStickmenTellingThemApart) {
   EXPECT_EQ(game->ingameUI->lbWaveName->text, "1 Wave");
   EXPECT_EQ(game->playingMap->id, game->gameSession->currentMapID);
   EXPECT_EQ(engine.scene().FindObjectsOfType<Map>().size(), 1u);
-  EXPECT_TRUE(engine::Log::Contains("pos   ("));
+  EXPECT_TRUE(test_support::Logged("pos   (0.00, 1.20, 7.00)"));
 }
 
 struct HealthCase {
@@ -157,7 +158,7 @@ TEST_F(GameTest, AnAdventureLevelTheCatalogueLacksStillGivesAMatch) {
   Start(Mode::ADVENTURE, 99, 0);
   EXPECT_TRUE(game->HasMatchPlayers());
   ASSERT_TRUE(game->playingMap) << "the rotation's map is played";
-  EXPECT_TRUE(engine::Log::Contains("adventure 99 level 0 is not in the catalogue"));
+  EXPECT_TRUE(test_support::Logged("Game: adventure 99 level 0 is not in the catalogue; playing map 0"));
 }
 
 TEST_F(GameTest, ReplayLeavesNothingOfTheOldMatch) {
@@ -326,7 +327,7 @@ TEST_F(GameTest, TheWeaponPoolHoldsEveryCatalogueWeaponAndEachTemplateBuildsThat
     EXPECT_EQ(w->id, record.id);
     EXPECT_TRUE(w->body);
   }
-  EXPECT_FALSE(engine::Log::Contains("unknown component type"));
+  EXPECT_TRUE(test_support::NothingLogged());
 }
 
 TEST_F(GameTest, KeyOWithNoWeaponTemplateOfThatIdCreatesNothing) {

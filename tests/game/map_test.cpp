@@ -22,6 +22,7 @@
 #include "combat/hazard_components.h"
 #include "game/game_components.h"
 #include "game/map.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -210,9 +211,9 @@ TEST(MapLoader, ReportsBadFieldsAndKeepsWhatItCan) {
   EXPECT_FALSE(map->spawnPosition[1]);
   EXPECT_FALSE(map->spawnPosition[2]);
   EXPECT_FALSE(map->tweener);
-  for (const char* said : {"id is not a whole number", "entry 1 is not a path", "no object at \"Missing\"",
-                           "at least 4", "tweener: no TweenPosition"})
-    EXPECT_TRUE(engine::Log::Contains(said)) << said;
+  for (const char* said : {"template broken: Map on \"Broken\": id is not a whole number", "template broken: Map on \"Broken\": spawnPosition entry 1 is not a path", "template broken: Map on \"Broken\": spawnPosition: no object at \"Missing\"",
+                           "template broken: Map on \"Broken\": spawnPosition needs at least 4 points (one a player)", "template broken: Map on \"Broken\": tweener: no TweenPosition at \"A\""})
+    EXPECT_TRUE(test_support::Logged(said)) << said;
   engine::Log::SetQuiet(false);
 }
 

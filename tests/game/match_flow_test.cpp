@@ -27,6 +27,7 @@
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
 #include "ui/watch_video_continue.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -418,7 +419,7 @@ TEST_P(AdventureResult, StoresStarsAtTheirBestAndUnlocksWhatFollows) {
   EXPECT_EQ(prefs.GetString("Adventure0", "absent"), c.after0);
   EXPECT_EQ(prefs.GetString("Adventure1", "absent"), c.after1);
   EXPECT_EQ(game->ingameUI->buttonNextLevelA->activeSelf(), c.nextShown);
-  for (const std::string& line : c.log) EXPECT_TRUE(engine::Log::Contains(line)) << line;
+  for (const std::string& line : c.log) EXPECT_TRUE(test_support::Logged(line)) << line;
   // A quick win pays 30 a kill and the full time bonus; a loss pays nothing.
   EXPECT_EQ(PersistenData::Coin() - coins, c.win ? 30 * c.killsByHuman + 70 : 0);
   EXPECT_EQ(game->ingameUI->lbKill->text, std::to_string(c.win ? c.killsByHuman : 0));

@@ -20,6 +20,7 @@
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(GameTest, PhasePanelsShowExactlyOnePhase) {
     EXPECT_EQ(hud->panelPregame->activeSelf(), c.pre);
     EXPECT_EQ(hud->panelInplay->activeSelf(), c.in);
     EXPECT_FALSE(hud->panelPostGame->activeSelf());
-    EXPECT_TRUE(engine::Log::Contains(c.said));
+    EXPECT_TRUE(test_support::Logged(c.said));
   }
   EXPECT_TRUE(hud->panelHowToPlay->activeSelf());
   EXPECT_FALSE(hud->panelSelectWeapon->activeSelf());

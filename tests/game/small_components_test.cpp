@@ -16,6 +16,7 @@
 #include "game/load_game.h"
 #include "game/un_active_self.h"
 #include "game_fixture.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(LoadGame, LeavingTheOpeningStateStopsTheAnimationAndLoadsGameplay) {
   EXPECT_NE(s.Find("GameplayMarker"), nullptr);
   EXPECT_EQ(s.Find("Opening"), nullptr);
   EXPECT_FALSE(anim->enabled());
-  EXPECT_TRUE(engine::Log::Contains("end"));
+  EXPECT_TRUE(test_support::Logged("end"));
   engine::Log::SetQuiet(false);
 }
 
@@ -155,8 +156,8 @@ TEST(GameComponentLoaders, ReadTheirFieldsAndReportBadOnes) {
   EXPECT_TRUE(root->GetComponent<CheckGame>()->checkPanel);
   EXPECT_EQ(root->GetComponent<FollowTransform>()->transformToFollow.get(), engine.scene().Find("target"));
   EXPECT_FALSE(root->GetComponent<LoadGame>()->animator);
-  EXPECT_TRUE(engine::Log::Contains("ti must be 0 or more"));
-  EXPECT_TRUE(engine::Log::Contains("animator must be a path"));
+  EXPECT_TRUE(test_support::Logged("template loaders: UnActiveSelf on \"root\": ti must be 0 or more"));
+  EXPECT_TRUE(test_support::Logged("template loaders: LoadGame on \"root\": animator must be a path"));
   engine::Log::SetQuiet(false);
 }
 

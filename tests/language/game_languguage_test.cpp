@@ -20,6 +20,7 @@
 #include "language/language_components.h"
 #include "language/options_ui.h"
 #include "progress/persisten_data.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -262,8 +263,8 @@ TEST_F(LanguageTest, LoaderWiresLabelsAndOptionsByPath) {
       {"type": "GameLanguguage", "labels": {"lbNoSuch": "x", "lbQuit": "nowhere"}}]})"),
                        "bad");
   ASSERT_NE(bad.Instantiate(engine.scene(), {}, {}), nullptr);
-  EXPECT_TRUE(engine::Log::Contains("lbNoSuch"));
-  EXPECT_TRUE(engine::Log::Contains("nowhere"));
+  EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": labels \"lbNoSuch\" is not a label field"));
+  EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": lbQuit: nothing of the right kind at \"nowhere\""));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "progress/storage.h"
 #include "store_fixture.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(StoreTest, DatesAreStoredInTheirTwoOrders) {
     PersistenData::SaveRewardProgress(c.progress);
     PersistenData::SetMissionDay(PersistenData::Today());
     EXPECT_EQ(prefs().GetString("DailyRewardDay", "?"), c.reward);
-    EXPECT_TRUE(engine::Log::Contains(c.reward));
+    EXPECT_TRUE(test_support::Logged(c.reward));
     EXPECT_EQ(prefs().GetString("MissionDay", "?"), c.mission);
     EXPECT_EQ(PersistenData::DailyRewardDay(), c.today);
     EXPECT_EQ(PersistenData::DailyRewardProgress(), c.progress);

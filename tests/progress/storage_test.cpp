@@ -17,6 +17,7 @@
 #include "progress/progress_components.h"
 #include "progress/storage.h"
 #include "store_fixture.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(CatalogueTest, UnknownFieldIsOnlyAWarning) {
   EXPECT_TRUE(s->Load("cat.json"));
   EXPECT_EQ(s->weapons.size(), 1u);
   EXPECT_EQ(ErrorLines(), 0);
-  EXPECT_TRUE(engine::Log::Contains("weapons[0].dmg"));
+  EXPECT_TRUE(test_support::Logged("catalogue: weapons[0].dmg is not a catalogue field; ignored"));
   Resources::SetRoot("");
   fs::remove_all(root);
 }

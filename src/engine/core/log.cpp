@@ -154,5 +154,10 @@ bool Log::Contains(std::string_view fragment) {
     if (l.text.find(fragment) != std::string::npos) return true;
   return false;
 }
+bool Log::HasLine(std::string_view line) {
+  for (auto& l : State().lines)
+    if (l.text == line) return true;
+  return false;
+}
 
 }  // namespace engine

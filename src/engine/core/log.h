@@ -45,6 +45,7 @@ class Log {
     std::string text;  // escaped
   };
   static const std::vector<Line>& Lines();
+  static bool HasLine(std::string_view line);  // a kept line is exactly this text
   static bool Contains(std::string_view fragment);
   static void ClearLines();
 };

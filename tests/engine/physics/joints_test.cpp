@@ -190,7 +190,10 @@ TEST_F(PhysicsTest, DestroyingEitherSideOfAJointIsSafe) {
     Frames(e, 30);
     EXPECT_EQ(e.physics().jointCount(), 0);
     EXPECT_EQ(static_cast<bool>(joint), c.jointSurvives);
-    if (Ref<GameObject> lo(e.scene().Find("lower")); lo && lo->GetComponent<Rigidbody>()) {
+    if (w != "lower object" && w != "lower body") {
+      Ref<GameObject> lo(e.scene().Find("lower"));
+      ASSERT_TRUE(lo);
+      ASSERT_NE(lo->GetComponent<Rigidbody>(), nullptr);
       EXPECT_LT(lo->transform().position().y, 1.2f) << "falls freely once let go";
     }
     if (c.jointSurvives) {

@@ -17,6 +17,7 @@
 #include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "prefs_test_util.h"
+#include "support/log_lines.h"
 
 using namespace engine;
 using namespace prefs_test;
@@ -227,7 +228,7 @@ TEST_F(SqliteStore, AWriteBlockedByAnotherProgramIsKeptAndSavedWhenItCanBe) {
 
   // The same value again must not be skipped as already stored.
   prefs->SetInt("a", 2);
-  EXPECT_TRUE(Log::Contains("works again"));
+  EXPECT_TRUE(test_support::Logged("preferences: cannot save a to " + file.string() + " (database is locked); keeping changes in memory until saving works again"));
   prefs.reset();
   prefs = Open();
   EXPECT_EQ(prefs->GetInt("a", 0), 2);

@@ -15,6 +15,7 @@
 #include "engine/render/sdl_canvas.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/window/frame.h"
+#include "support/log_lines.h"
 
 using namespace engine;
 
@@ -162,7 +163,7 @@ TEST_F(Screenshot, AnUnwritablePathIsAnErrorNotACrash) {
   Log::ClearLines();
   EXPECT_FALSE(canvas->SaveScreenshot("/nonexistent-folder/x/shot.png"));
   Log::SetQuiet(false);
-  EXPECT_TRUE(Log::Contains("cannot write the screenshot /nonexistent-folder/x/shot.png"));
+  EXPECT_TRUE(test_support::Logged("render: cannot write the screenshot /nonexistent-folder/x/shot.png: Couldn't open /nonexistent-folder/x/shot.png"));
 }
 
 TEST_F(Screenshot, SpriteFillsAndNineSlices) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "support/log_lines.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -71,10 +72,21 @@ class ResourcesTest : public ::testing::Test {
 struct TextCase {
   std::string path;
   std::optional<std::string> want;  // nullopt: not loaded, with one error line
-  const char* error = "";           // a fragment of that line
+  std::string error = "";           // that line
 };
 
 TEST_F(ResourcesTest, LoadTextFindsFilesInsideTheRootOnly) {
+  auto Refused = [](const std::string& path, const std::string& why) {
+    return "resources: refused \"" + path + "\": " + why;
+  };
+  auto NoResource = [&](const std::string& name) {
+    return "resources: no resource \"" + name + "\" in " + root.string();
+  };
+  auto Outside = [&](const std::string& path) {
+    return Refused(path, "it leads outside the assets folder " + root.string());
+  };
+  const std::string kDots = "\"..\" may not appear in a resource path";
+  const std::string outside = (base / "outside/secret.txt").string();
   const std::vector<TextCase> cases = {
       {"Ad/Init/VIVO", "vivo"},
       {"Ad/Init/OPPO", R"({"interval": 30, "ids": ["a", "b"]})"},  // extension left out
@@ -85,21 +97,22 @@ TEST_F(ResourcesTest, LoadTextFindsFilesInsideTheRootOnly) {
       {"Lang/empty.json", ""},
       {"Ad//Init/./VIVO", "vivo"},
       {"link_in", "hello"},  // a symlink that stays inside is fine
-      {"missing", std::nullopt, "no resource \"missing\""},
-      {"Lang/en.json", std::nullopt, "no resource"},
-      {"Ad/Init", std::nullopt, "no resource"},  // a folder is not a resource
-      {"", std::nullopt, "empty"},
-      {"../outside/secret.txt", std::nullopt, "\"..\""},
-      {"Ad/../../outside/secret.txt", std::nullopt, "\"..\""},
-      {"Ad/..", std::nullopt, "\"..\""},
-      {(base / "outside/secret.txt").string(), std::nullopt, "absolute"},
-      {"/etc/passwd", std::nullopt, "absolute"},
-      {"..\\outside\\secret.txt", std::nullopt, "\"/\""},
-      {"Lang/en\0.txt"s, std::nullopt, "NUL"},
-      {"link_out", std::nullopt, "outside the assets folder"},
-      {"link_evil", std::nullopt, "outside the assets folder"},
-      {"dirlink/secret.txt", std::nullopt, "outside the assets folder"},
-      {"dirlink/secret", std::nullopt, "outside the assets folder"},
+      {"missing", std::nullopt, NoResource("missing")},
+      {"Lang/en.json", std::nullopt, NoResource("Lang/en.json")},
+      {"Ad/Init", std::nullopt, NoResource("Ad/Init")},  // a folder is not a resource
+      {"", std::nullopt, Refused("", "the path is empty")},
+      {"../outside/secret.txt", std::nullopt, Refused("../outside/secret.txt", kDots)},
+      {"Ad/../../outside/secret.txt", std::nullopt, Refused("Ad/../../outside/secret.txt", kDots)},
+      {"Ad/..", std::nullopt, Refused("Ad/..", kDots)},
+      {outside, std::nullopt, Refused(outside, "absolute paths are not resource paths")},
+      {"/etc/passwd", std::nullopt, Refused("/etc/passwd", "absolute paths are not resource paths")},
+      {"..\\outside\\secret.txt", std::nullopt,
+       Refused("..\\outside\\secret.txt", "folders are separated by \"/\", not \"\\\"")},
+      {"Lang/en\0.txt"s, std::nullopt, Refused("Lang/en\\x00.txt", "the path holds a NUL character")},
+      {"link_out", std::nullopt, Outside("link_out")},
+      {"link_evil", std::nullopt, Outside("link_evil")},
+      {"dirlink/secret.txt", std::nullopt, Outside("dirlink/secret.txt")},
+      {"dirlink/secret", std::nullopt, Outside("dirlink/secret")},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE("path " + c.path);
@@ -107,8 +120,8 @@ TEST_F(ResourcesTest, LoadTextFindsFilesInsideTheRootOnly) {
     std::optional<std::string> got = Resources::LoadText(c.path);
     EXPECT_EQ(got, c.want);
     EXPECT_EQ(ErrorLines(), c.want ? 0 : 1);
-    if (!c.want && ErrorLines() == 1) {
-      EXPECT_TRUE(Log::Contains(c.error)) << Log::Lines().back().text;
+    if (!c.want) {
+      EXPECT_TRUE(test_support::Logged(c.error));
     }
     EXPECT_EQ(Resources::Exists(c.path), c.want.has_value());
   }
