@@ -257,7 +257,9 @@ TEST_F(ContactTest, OnlyAFastTouchEarlyInTheStrikeOfTheStrikingLimbHits) {
     Revive();
     Throw(c.speed, c.sinceStrike, c.striking);
     EXPECT_FLOAT_EQ(100 - health->currentHealth, c.damage);
-    if (c.damage > 0) EXPECT_EQ(health->lastEnemyAttack.get(), a.info) << "the striker is the attacker";
+    if (c.damage > 0) {
+      EXPECT_EQ(health->lastEnemyAttack.get(), a.info) << "the striker is the attacker";
+    }
   }
 }
 

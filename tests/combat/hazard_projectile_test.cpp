@@ -162,7 +162,7 @@ TEST_F(HazardTest, ShotsHitEveryPartOfAStickmanAndCreditTheShooter) {
   engine::GameObject* shooterObj = scene().CreateObject("shooter");
   auto* shooter = shooterObj->AddComponent<CharacterInformation>();
   std::vector<std::pair<CharacterInformation*, float>> hits;
-  auto sub = w->health->OnStickmanTakeDamage.Subscribe(
+  w->health->OnStickmanTakeDamage.Subscribe(
       [&](CharacterInformation* a, float d) { hits.emplace_back(a, d); });
   int shots = 0;
   for (CharacterPart* part : w->root->GetComponentsInChildren<CharacterPart>()) {

@@ -78,8 +78,9 @@ TEST(WeaponTemplate, EveryCatalogueWeaponLoadsAndFiresItsType) {
       case Weapon_Attack_Type::Bounce: kind = "bounce"; break;
       default: break;
     }
-    if (rec.attackType == Weapon_Attack_Type::Multiple || rec.attackType == Weapon_Attack_Type::Burst)
+    if (rec.attackType == Weapon_Attack_Type::Multiple || rec.attackType == Weapon_Attack_Type::Burst) {
       EXPECT_GT(expected, 1) << "a spread or a burst is more than one projectile";
+    }
     const engine::Vec3 aim = muzzle.forward();
     ASSERT_TRUE(w.Fire(gun));
     w.Run(20);
@@ -93,8 +94,9 @@ TEST(WeaponTemplate, EveryCatalogueWeaponLoadsAndFiresItsType) {
     if (rec.attackType == Weapon_Attack_Type::Grenade && w.seen[0]) {
       EXPECT_TRUE(w.seen[0]->body->useGravity());
     }
-    if (rec.attackType != Weapon_Attack_Type::Multiple && w.seen[0] && rec.attackType != Weapon_Attack_Type::Grenade)
+    if (rec.attackType != Weapon_Attack_Type::Multiple && w.seen[0] && rec.attackType != Weapon_Attack_Type::Grenade) {
       EXPECT_GT(engine::Dot(w.seen[0]->moveDirection, aim), 0.95f) << "it left along the muzzle";
+    }
   }
 }
 

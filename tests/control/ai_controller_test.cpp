@@ -190,7 +190,9 @@ TEST_P(BandTest, BacksAwayStandsOrClosesIn) {
   Frames(1);
   EXPECT_EQ(w->step->running, c.move != 0);
   EXPECT_EQ(ai->canAttack, c.move == 0);
-  if (c.move != 0) EXPECT_EQ(w->rotation->lookingRight, c.move < 0) << "-1 faces away from the enemy at +z";
+  if (c.move != 0) {
+    EXPECT_EQ(w->rotation->lookingRight, c.move < 0) << "-1 faces away from the enemy at +z";
+  }
   if (gun)
     EXPECT_EQ(gun->currentAmmo < 10, c.attacks);
   else

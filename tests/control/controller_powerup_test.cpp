@@ -69,7 +69,8 @@ TEST_F(ControllerPowerUpTest, NothingIsSpentWithoutStockControlOrLife) {
     for (int k = 0; k < 3; ++k) {
       Stock(c.stock, c.stock, c.stock);
       health->currentHealth = 30;
-      (controller->*uses[k])();
+      Controller* ctl = controller;  // (controller->*f)() trips a false vptr report in GCC's UBSan
+      (ctl->*uses[k])();
       EXPECT_EQ(Stocks(), std::vector<int>(3, c.stock)) << "power-up " << k;
       EXPECT_EQ(health->currentHealth, 30);
       EXPECT_TRUE(health->CanTakeDamage);

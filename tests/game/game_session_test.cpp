@@ -1,5 +1,6 @@
 // The map rotation: refilled and shuffled at every match start, cycled wave by wave.
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,8 @@ TEST_P(GameSessionTest, SecondMatchHoldsEveryIdTwiceShuffledOverAllSix) {
   EXPECT_EQ(s.availableMapIDs, rotated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GameSessionTest, ::testing::Values(1u, 2u, 77u, 12345u));
+INSTANTIATE_TEST_SUITE_P(Seeds, GameSessionTest, ::testing::Values(1u, 2u, 77u, 12345u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 TEST(GameSession, PoolOfOneAlwaysGivesThatMapAndDrawsNothing) {
   engine::Engine engine({.seed = 5});

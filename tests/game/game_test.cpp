@@ -142,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, GameHealth,
                                            HealthCase{Mode::ENDLESS, -1, 1, 240, 161},
                                            HealthCase{Mode::ENDLESS, -1, 9, 240, 249},
                                            HealthCase{Mode::ENDLESS, -1, 10, 240, 250},
-                                           HealthCase{Mode::ENDLESS, -1, 25, 240, 250}));
+                                           HealthCase{Mode::ENDLESS, -1, 25, 240, 250}),
+                         [](const auto& info) {
+                           const HealthCase& c = info.param;
+                           return c.mode == Mode::ADVENTURE ? "adventure" + std::to_string(c.adventure)
+                                                            : "endless_wave" + std::to_string(c.wave);
+                         });
 
 TEST_F(GameTest, AdventureLevelShowsItsTitleAndPlaysItsOwnMap) {
   Storage* storage = Storage::instance();

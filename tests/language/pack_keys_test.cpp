@@ -47,7 +47,11 @@ TEST_P(ShippedPack, HoldsEveryKeyAsText) {
     EXPECT_NE((*pack)[key].get<std::string>().find("{0}"), std::string::npos) << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(Packs, ShippedPack, ::testing::Values("language/en.json", "language/zh.json"));
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedPack, ::testing::Values("language/en.json", "language/zh.json"),
+                         [](const auto& info) {  // "en", "zh"
+                           std::string path = info.param;
+                           return path.substr(path.find('/') + 1, 2);
+                         });
 
 TEST(PackList, NamesEnglishThenChineseAndTheChinesePackIsTranslated) {
   auto list = engine::Resources::LoadJson("language/packs.json");

@@ -40,7 +40,6 @@ ConfigurableJoint::~ConfigurableJoint() {
     }
     Erase(w.waitingJoints, this);
   }
-  delete state_;
 }
 
 void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
@@ -204,7 +203,7 @@ bool ConfigurableJoint::TryConnect() {
   btTransform frameOther = conn ? FrameIn(*conn, connectedAnchor_, connectedBasis_)
                                 : btTransform(ToBt(connectedBasis_), ToBt(connectedAnchor_));
   btTransform frameOwn = FrameIn(*own, anchor_, ownBasis_);
-  state_ = new JointState;
+  state_ = std::make_unique<JointState>();
   state_->own = mine;
   state_->other = other;
   // Bullet's angles read as body A relative to body B: A is this joint's own body.
@@ -229,8 +228,7 @@ void ConfigurableJoint::Disconnect(bool wait) {
     if (Rigidbody* c = connected_.get()) Erase(c->joints_, this);
     Erase(w.springJoints, this);
     --w.connectedJoints;
-    delete state_;
-    state_ = nullptr;
+    state_.reset();
   }
   if (wait && live_)
     Wait();

@@ -14,6 +14,8 @@
 // Life: the joint connects once both bodies are in the simulation, drops out while either is not, and
 // is destroyed when either body is destroyed. The two bodies do not collide with each other unless
 // enableCollision is set. Changes made while connected take effect at once.
+#include <memory>
+
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -116,7 +118,7 @@ class ConfigurableJoint : public Component {
   bool waiting_ = false;
   bool warned_ = false;
   PhysicsWorld* world_ = nullptr;
-  physics_detail::JointState* state_ = nullptr;  // the Bullet constraint while connected
+  std::unique_ptr<physics_detail::JointState> state_;  // the Bullet constraint while connected
 };
 
 }  // namespace engine

@@ -160,7 +160,7 @@ struct Access {
   static uint64_t Id(const Collider& c) { return c.id_; }
   static void SetIndex(Collider& c, int i) { c.index_ = i; }
   static void Describe(const Collider& c, const Vec3& scale, ShapeDesc& out) { c.Describe(scale, out); }
-  static JointState* State(ConfigurableJoint& j) { return j.state_; }
+  static JointState* State(ConfigurableJoint& j) { return j.state_.get(); }
   static void JointSpring(ConfigurableJoint& j, float& k, float& c, float& lo, float& hi) {
     k = j.twistSpring_;
     c = j.twistDamper_;

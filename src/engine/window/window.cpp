@@ -1,10 +1,16 @@
 #include "engine/window/window.h"
 
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -133,7 +139,27 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
   return w;
 }
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Under LeakSanitizer: keeps every library loaded past SDL's shutdown. Blocks the GL driver still
+// points to from its own globals would look leaked once SDL unloads it, and with no library to name.
+void KeepLoadedLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepLoadedLibraries() {}
+#endif
+}  // namespace
+
 Window::~Window() {
+  KeepLoadedLibraries();
   canvas_.reset();
   if (controller_) SDL_GameControllerClose(controller_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -1,6 +1,8 @@
 // Force modes, explosions, the angular speed limit, constant forces and frozen axes, measured on the
 // real Bullet world as velocity changes over one step.
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "physics_test_util.h"
 
@@ -81,10 +83,17 @@ TEST_P(ForceModes, GiveTheExactVelocityChange) {
   ExpectVecNear(spinner->angularVelocity(), w, 1e-6f, "after the next step");
 }
 
+std::string ForceModeCase(const ::testing::TestParamInfo<ForceModes::ParamType>& info) {
+  static const char* const kModes[] = {"Force", "Acceleration", "Impulse", "VelocityChange"};
+  return std::string(kModes[static_cast<int>(std::get<0>(info.param))]) + "_mass" +
+         std::to_string(static_cast<int>(std::get<1>(info.param)));
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoMasses, ForceModes,
                          ::testing::Combine(::testing::Values(ForceMode::Force, ForceMode::Acceleration,
                                                               ForceMode::Impulse, ForceMode::VelocityChange),
-                                            ::testing::Values(1.0f, 4.0f)));
+                                            ::testing::Values(1.0f, 4.0f)),
+                         ForceModeCase);
 
 TEST_F(PhysicsTest, ForcesAddUpWithinAStep) {
   world().SetGravity({});
