@@ -44,8 +44,8 @@ void MatchesGolden(const std::string& name, const std::string& got) {
   ASSERT_TRUE(in) << path << " is missing; make it with " << kRefresh;
   std::stringstream kept;
   kept << in.rdbuf();
-  EXPECT_EQ(got, kept.str()) << "the game no longer plays as " << path
-                             << " says; if that is meant, refresh it with " << kRefresh;
+  EXPECT_EQ(got, kept.str()) << "the game no longer plays as " << path << " says; if that is meant, refresh it with "
+                             << kRefresh;
 }
 
 uint64_t Mix(uint64_t h, float v) {
@@ -92,8 +92,8 @@ TEST(Golden, EveryBodyOfAMatchAfterSixHundredFrames) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
   std::ostringstream state;
-  state << "seed " << kSeed << ", endless, autoplay\nframes " << kFrames << "\nbodies " << bodies.size() << "\nhash " << hex
-        << "\n";
+  state << "seed " << kSeed << ", endless, autoplay\nframes " << kFrames << "\nbodies " << bodies.size() << "\nhash "
+        << hex << "\n";
   MatchesGolden("endless-seed1-state.txt", state.str());
 }
 
