@@ -13,8 +13,6 @@
 namespace hazard_test {
 namespace {
 
-using engine::Vec3;
-
 TEST_F(FarHazardTest, RicochetBouncesOffTwoWallsKeepingItsSpeedAndGoesAtTheThird) {
   Box("wallA", {0, 3, 4}, {2, 6, 0.4f});
   Box("wallB", {0, 3, -4}, {2, 6, 0.4f});

@@ -2,6 +2,7 @@
 // The computer opponent on the real floor with real stickmen: the body world's stickman is the one
 // under test ("me"), others are added at a distance along the arena with their own controller off.
 // Weapons are bare Weapon objects with no body or collider, so nobody picks one up by touch.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -70,7 +71,7 @@ class AIWorld : public ::testing::Test {
   }
 
   void Frames(int n) { w->engine.RunFrames(n); }
-  static int FramesFor(float seconds) { return static_cast<int>(seconds * 60 + 0.5f); }
+  static int FramesFor(float seconds) { return static_cast<int>(std::lround(seconds * 60)); }
   float Z(const CharacterInformation* c) const { return c->mainRig->position().z; }
 
   uint64_t seed_ = 7;

@@ -3,6 +3,7 @@
 // the human ("me", slot 0 of a started Game), the overlay is the one the gameplay scene builds, on a
 // canvas. Opponents are real stickmen added along the arena. The desktop controls are off unless a
 // test switches them on, so tests can set the stick's externalValue themselves.
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ class ControlWorld : public ::testing::Test {
 
   engine::Input& Input() { return engine::InputSystem::Install(w->engine).input(); }
   void Frames(int n) { w->engine.RunFrames(n); }
-  static int FramesFor(float seconds) { return static_cast<int>(seconds * 60 + 0.5f); }
+  static int FramesFor(float seconds) { return static_cast<int>(std::lround(seconds * 60)); }
   float Z(const CharacterInformation* c) const { return c->mainRig->position().z; }
 
   uint64_t seed_ = 3;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "e2e/run_program.h"
@@ -57,12 +57,7 @@ namespace {
 TEST(MatchStart, TheHKeyKillsEveryOpponentForThePlayer) {
   std::string dir = e2e::TempDir("hkey");
   std::string script = dir + "/h.txt";
-  {
-    FILE* f = std::fopen(script.c_str(), "w");
-    ASSERT_TRUE(f);
-    std::fputs("200 press h\n", f);
-    std::fclose(f);
-  }
+  ASSERT_TRUE(std::ofstream(script) << "200 press h\n");
   auto r = RunProgram({"--headless", "--mode", "endless", "--frames", "260", "--input", script, "--report", "--prefs",
                        dir + "/p.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -32,7 +32,7 @@ TEST(DemoWindow, ClickingTheButtonSlidesThePanelIn) {
 
   XDisplay xd(log);
   ASSERT_FALSE(xd.display().empty()) << "Xvfb did not start; see " << log;
-  std::string display = xd.display();
+  const std::string& display = xd.display();
   std::string x = xd.Prefix();
 
   Child game;
