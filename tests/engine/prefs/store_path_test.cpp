@@ -186,7 +186,9 @@ TEST_P(StorePath, IsRefusedAndNothingIsRenamedDeletedOrWritten) {
   EXPECT_EQ(prefs->GetInt("UserCoin", 0), 5);
   prefs.reset();
   EXPECT_EQ(Snapshot(dir), before);
-  if (outside) EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+  if (outside) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+  }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 

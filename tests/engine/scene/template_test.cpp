@@ -141,7 +141,9 @@ TEST_F(TemplateFixture, TheFieldReaderKeepsDefaultsAndNamesEachBadField) {
     const auto& lines = c.warning ? ctx.warnings() : ctx.errors();
     ASSERT_EQ(lines.size(), c.said ? 1u : 0u);
     EXPECT_EQ((c.warning ? ctx.errors() : ctx.warnings()).size(), 0u);
-    if (c.said) EXPECT_EQ(lines[0], std::string("Spring on \"body/hip\": ") + c.said);
+    if (c.said) {
+      EXPECT_EQ(lines[0], std::string("Spring on \"body/hip\": ") + c.said);
+    }
   }
 }
 
