@@ -50,7 +50,9 @@ TEST_F(FarHazardTest, ShippedTemplatesLoadCleanAndCarryTheirPieces) {
       EXPECT_TRUE(b->trail) << "a shot nobody can see";
       EXPECT_EQ(body->collisionDetectionMode(), engine::CollisionDetectionMode::Continuous);
       EXPECT_EQ(kind == "bullet", static_cast<bool>(b->hitpar));
-      if (b->hitpar) EXPECT_FALSE(b->hitpar->playOnAwake);
+      if (b->hitpar) {
+        EXPECT_FALSE(b->hitpar->playOnAwake);
+      }
       EXPECT_EQ(kind == "bounce", dynamic_cast<BounceBullet*>(b) != nullptr);
       auto* g = dynamic_cast<Grenade*>(b);
       ASSERT_EQ(kind == "grenade", g != nullptr);
@@ -93,11 +95,21 @@ TEST_F(FarHazardTest, BadLoaderValuesAreNamedAndTheDefaultsKept) {
     engine::GameObject* o = engine::Template(t, "bad").Instantiate(scene(), {0, 5, 0}, engine::Quat::Identity());
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(engine::Log::Contains(c.error));
-    if (auto* b = o->GetComponent<Bullet>()) EXPECT_EQ(b->speed, 100);
-    if (auto* b = o->GetComponent<BounceBullet>()) EXPECT_EQ(b->bounceCount, 3);
-    if (auto* g = o->GetComponent<Grenade>()) EXPECT_EQ(g->friction, 0.2f);
-    if (auto* e = o->GetComponent<Explosion>()) EXPECT_EQ(e->radius, 6);
-    if (auto* l = o->GetComponent<Laser>()) EXPECT_EQ(l->maxLaserDistance, 30);
+    if (auto* b = o->GetComponent<Bullet>()) {
+      EXPECT_EQ(b->speed, 100);
+    }
+    if (auto* b = o->GetComponent<BounceBullet>()) {
+      EXPECT_EQ(b->bounceCount, 3);
+    }
+    if (auto* g = o->GetComponent<Grenade>()) {
+      EXPECT_EQ(g->friction, 0.2f);
+    }
+    if (auto* e = o->GetComponent<Explosion>()) {
+      EXPECT_EQ(e->radius, 6);
+    }
+    if (auto* l = o->GetComponent<Laser>()) {
+      EXPECT_EQ(l->maxLaserDistance, 30);
+    }
     Frames(2);  // and the half-set thing runs without failing
     scene().Destroy(o);
   }

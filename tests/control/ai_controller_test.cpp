@@ -367,9 +367,9 @@ TEST(AIControllerLoader, BadValuesAreNamedAndKeepTheDefaults) {
   };
   const std::vector<Case> cases = {
       {{{"punchRange", 1.5}, {"gunRange", 4}}, ""},
-      {{{"punchRange", -1}}, "template x: AIController on \"x\": punchRange must be above 0"},
+      {{{"punchRange", -1}}, "template x: AIController on \"x\": punchRange must be above 0 and at most 1000"},
       {{{"gunRange", "far"}}, "template x: AIController on \"x\": gunRange is not a number"},
-      {{{"gunRange", 0}}, "template x: AIController on \"x\": gunRange must be above 0"},
+      {{{"gunRange", 0}}, "template x: AIController on \"x\": gunRange must be above 0 and at most 1000"},
       {{{"startDelay", -2}}, "template x: AIController on \"x\": startDelay must be 0 or more"},
       {{{"specialTarget", "nowhere"}}, "template x: AIController on \"x\": specialTarget: no object at \"nowhere\""},
       {{{"specialTarget", 3}}, "template x: AIController on \"x\": specialTarget must be a path"},

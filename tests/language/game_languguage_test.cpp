@@ -264,7 +264,7 @@ TEST_F(LanguageTest, LoaderWiresLabelsAndOptionsByPath) {
                        "bad");
   ASSERT_NE(bad.Instantiate(engine.scene(), {}, {}), nullptr);
   EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": labels \"lbNoSuch\" is not a label field"));
-  EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": lbQuit: nothing of the right kind at \"nowhere\""));
+  EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": labels.lbQuit: no UILabel at \"nowhere\""));
 }
 
 }  // namespace

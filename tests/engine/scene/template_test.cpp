@@ -77,7 +77,7 @@ TEST_F(TemplateFixture, CopyBuildsWiresAndPlacesTheTree) {
   EXPECT_FALSE(spare->GetComponent<Spring>()->sawTargetAtCreate);
 
   // Bad component data: the type is named in an error line, a wrong-typed field keeps its default.
-  EXPECT_TRUE(test_support::Logged("template body: object \"odd\": unknown component type \"NoSuchThing\""));
+  EXPECT_TRUE(test_support::Logged("template body: GameObject on \"body/odd\": components has an unknown component type \"NoSuchThing\""));
   GameObject* odd = root->transform().Find("odd")->gameObject();
   EXPECT_FLOAT_EQ(odd->GetComponent<Spring>()->stiffness, 1);
 }
