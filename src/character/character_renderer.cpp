@@ -10,7 +10,7 @@
 #include "engine/time/time.h"
 
 void CharacterRenderer::TakePending() {
-  auto take = [this](auto& pending, auto& into, auto* type, const char* what) {
+  auto take = [](auto& pending, auto& into, auto* type, const char* what) {
     using R = std::remove_pointer_t<decltype(type)>;
     for (auto& ref : pending) {
       engine::GameObject* o = ref.get();

@@ -16,7 +16,6 @@
 
 namespace {
 
-using body_test::AddBox;
 using nlohmann::json;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

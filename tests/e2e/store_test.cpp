@@ -42,7 +42,7 @@ TEST(Store, APrefsPathThatCannotBeAStoreIsAUsageErrorAndNothingIsTouched) {
   fs::create_directory_symlink("folder", dir / "link-to-folder");
   prefs_test::WriteBytes(dir / "plain", "x");
   const auto before = Snapshot(dir);
-  for (std::string path : {std::string(), (dir / "folder").string(), (dir / "pipe").string(),
+  for (const std::string& path : {std::string(), (dir / "folder").string(), (dir / "pipe").string(),
                            (dir / "link-to-folder").string(), (dir / "plain" / "prefs.db").string()}) {
     SCOPED_TRACE("--prefs \"" + path + "\"");
     auto r = RunProgram({"--headless", "--frames", "10", "--prefs", path});

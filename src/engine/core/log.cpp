@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace engine {
@@ -14,7 +15,7 @@ struct LogState {
   LogLevel printLevel = LogLevel::Warning;
   bool quiet = false;
   std::vector<Log::Line> lines;
-  std::FILE* file = nullptr;
+  std::ofstream file;
   std::string filePath;
   uint64_t fileBytes = 0;
   uint64_t fileMaxBytes = Log::kFileMaxBytes;
@@ -38,16 +39,15 @@ bool OpenFileLocked(LogState& s) {
   } else if (ec) {
     size = 0;
   }
-  s.file = std::fopen(s.filePath.c_str(), "a");
+  s.file.open(s.filePath, std::ios::app | std::ios::binary);
   s.fileBytes = size;
-  return s.file != nullptr;
+  return s.file.is_open();
 }
 
 void WriteFileLocked(LogState& s, LogLevel level, const std::string& text) {
-  if (!s.file) return;
+  if (!s.file.is_open()) return;
   if (s.fileBytes >= s.fileMaxBytes) {
-    std::fclose(s.file);
-    s.file = nullptr;
+    s.file.close();
     if (!OpenFileLocked(s)) return;
   }
   std::timespec now{};
@@ -57,10 +57,10 @@ void WriteFileLocked(LogState& s, LogLevel level, const std::string& text) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
-  int n = std::fprintf(s.file, "%s [%s] %s\n", stamp, kNames[static_cast<int>(level)], text.c_str());
+  const char* name = kNames[static_cast<int>(level)];
   // Flushed a line at a time: the file is what is left to read after a crash.
-  std::fflush(s.file);
-  if (n > 0) s.fileBytes += static_cast<uint64_t>(n);
+  s.file << stamp << " [" << name << "] " << text << '\n' << std::flush;
+  s.fileBytes += std::char_traits<char>::length(stamp) + std::char_traits<char>::length(name) + text.size() + 5;
 }
 
 void Put(LogLevel level, std::string_view raw, bool print) {
@@ -71,7 +71,7 @@ void Put(LogLevel level, std::string_view raw, bool print) {
     s.lines.erase(s.lines.begin(), s.lines.begin() + kKeptLines / 2);
     s.unfiled = std::min(s.unfiled, s.lines.size());
   }
-  if (s.file)
+  if (s.file.is_open())
     WriteFileLocked(s, level, text);
   else
     ++s.unfiled;
@@ -125,8 +125,7 @@ void Log::SetQuiet(bool quiet) {
 bool Log::OpenFile(const std::string& path, uint64_t maxBytes) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  if (s.file.is_open()) s.file.close();
   s.filePath = path;
   s.fileMaxBytes = maxBytes;
   if (path.empty()) return true;

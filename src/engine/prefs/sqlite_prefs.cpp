@@ -38,29 +38,6 @@ const char* Bytes(std::string_view s) { return s.data() ? s.data() : ""; }
 
 std::string ErrorOf(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
-// Every line the store logs is one line: a path or a check message may hold any byte.
-std::string OneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // integrity_check gives a row a problem, and a row may span lines: the first few, in one line.
 std::string FoldCheck(const std::vector<std::string>& rows, int more) {
   std::string out;
@@ -319,7 +296,7 @@ SqlitePrefs::AttachResult SqlitePrefs::Attach(bool mustExist) {
   sqlite3_finalize(s);
   if (rc != SQLITE_ROW) return failed(rc);
   if (mode != "wal")
-    Log::Warning(OneLine("preferences: " + path_ + " cannot use a write-ahead log (journal mode " + mode + "); writes are slower"));
+    Log::Warning("preferences: " + path_ + " cannot use a write-ahead log (journal mode " + mode + "); writes are slower");
   rc = sqlite3_exec(db_,
                     "PRAGMA synchronous=NORMAL;"
                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value)",
@@ -467,7 +444,7 @@ std::unique_ptr<Prefs> SqlitePrefs::Open(const std::string& path, std::string* e
   if (error) error->clear();
   if (refused) *refused = false;
   auto say = [&](const std::string& line) {
-    std::string one = OneLine(line);
+    std::string one = Log::Escape(line);
     Log::Error(one);
     if (error) *error = one;
   };
@@ -479,7 +456,7 @@ std::unique_ptr<Prefs> SqlitePrefs::Open(const std::string& path, std::string* e
   auto refuse = [&](const std::string& line) -> std::unique_ptr<Prefs> {
     if (!refused) return inMemory(line);
     *refused = true;
-    if (error) *error = OneLine(line);
+    if (error) *error = Log::Escape(line);
     return nullptr;
   };
   if (path.empty()) return refuse("preferences: the store path is empty");
@@ -637,7 +614,7 @@ bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
     sqlite3_clear_bindings(statement);
   }
   if (rc == SQLITE_DONE) {
-    if (failing_) Log::Info(OneLine("preferences: saving to " + path_ + " works again"));
+    if (failing_) Log::Info("preferences: saving to " + path_ + " works again");
     failing_ = false;
     return true;
   }
@@ -648,13 +625,13 @@ bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
   if (damaged && !isLink_ && !rebuildFailed_) {
     std::string movedTo, why;
     if (Rebuild(&movedTo, &why)) {
-      Log::Error(OneLine(cannot + ": the file is damaged; moved it to " + movedTo +
-                         " and saved every key into a new store in its place"));
+      Log::Error(cannot + ": the file is damaged; moved it to " + movedTo +
+                         " and saved every key into a new store in its place");
       failing_ = false;
       return true;
     }
     rebuildFailed_ = true;
-    Log::Error(OneLine(cannot + ": the file is damaged and cannot be replaced (" + why + "); " + kInMemory));
+    Log::Error(cannot + ": the file is damaged and cannot be replaced (" + why + "); " + kInMemory);
     failing_ = true;
     return false;
   }
@@ -662,7 +639,7 @@ bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
   if (!failing_) {
     std::string next = damaged && isLink_ ? ": the file is damaged and is behind a symbolic link, which is never replaced; "
                                           : "; ";
-    Log::Error(OneLine(cannot + next + "keeping changes in memory until saving works again"));
+    Log::Error(cannot + next + "keeping changes in memory until saving works again");
   }
   failing_ = true;
   return false;
