@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kWarmup = 60;    // the menu frame, the match start, the first wave walking in
+constexpr int kWarmup = 60;     // the menu frame, the match start, the first wave walking in
 constexpr int kEpisode = 1200;  // timed frames per fresh match (20 s of play)
 constexpr uint64_t kSeed = 7;
 

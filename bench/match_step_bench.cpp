@@ -44,8 +44,8 @@
 
 namespace {
 
-constexpr int kWarmup = 300;     // menu, countdown, the opponents' start delay, the first drop
-constexpr int kEpisode = 600;    // frames per fresh match
+constexpr int kWarmup = 300;   // menu, countdown, the opponents' start delay, the first drop
+constexpr int kEpisode = 600;  // frames per fresh match
 constexpr int kBullets = 20;
 constexpr uint64_t kSeed = 7;
 constexpr float kDt = 1.0f / 60.0f;
@@ -95,8 +95,7 @@ struct Match {
       int n = next++;
       float z = n % 2 ? -14.0f : 14.0f;
       engine::Quat facing = engine::Quat::LookRotation({0, 0, n % 2 ? 1.0f : -1.0f}, {0, 1, 0});
-      engine::GameObject* obj =
-          bullet->Instantiate(engine->scene(), {0, 9.5f + static_cast<float>(n % 7), z}, facing);
+      engine::GameObject* obj = bullet->Instantiate(engine->scene(), {0, 9.5f + static_cast<float>(n % 7), z}, facing);
       auto* b = obj ? obj->GetComponent<Bullet>() : nullptr;
       if (!b) return;
       b->SetBullet(1, nullptr);
@@ -115,9 +114,15 @@ using Clock = std::chrono::steady_clock;
 void TimedPair(Match& match, bool oursFirst, double& ours, double& raw) {
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   auto t0 = Clock::now();
-  if (oursFirst) match.OursStep(); else match.RawStep();
+  if (oursFirst)
+    match.OursStep();
+  else
+    match.RawStep();
   auto t1 = Clock::now();
-  if (oursFirst) match.RawStep(); else match.OursStep();
+  if (oursFirst)
+    match.RawStep();
+  else
+    match.OursStep();
   auto t2 = Clock::now();
   ours = seconds(oursFirst ? t1 - t0 : t2 - t1);
   raw = seconds(oursFirst ? t2 - t1 : t1 - t0);

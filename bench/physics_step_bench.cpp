@@ -42,9 +42,9 @@ struct Part {
   int parent;  // index, -1: the stickman's root object
   Kind kind;
   Vec3 centre;
-  float radius;     // sphere, capsule
-  float length;     // capsule, total
-  Vec3 halfExtents; // box
+  float radius;      // sphere, capsule
+  float length;      // capsule, total
+  Vec3 halfExtents;  // box
   float mass;
   // The joint to the parent part.
   float pivotY;

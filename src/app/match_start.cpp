@@ -32,11 +32,11 @@ struct SlotStats {
   stickman_probe::UprightCounter counter;
   double aliveSeconds = 0;
   int strikes = 0;
-  float lastSincePunch = -1;  // not read yet
-  bool released = false;  // seen unfrozen once
+  float lastSincePunch = -1;   // not read yet
+  bool released = false;       // seen unfrozen once
   bool firstPlayOver = false;  // frozen again after the first release: the first wave is over
   float releaseZ = 0;
-  float farthestRight = 0;  // screen right is world -z
+  float farthestRight = 0;               // screen right is world -z
   engine::Ref<CharacterInformation> of;  // the stickman `fighting` belongs to
   engine::Ref<CharacterFighting> fighting;
 };

@@ -36,8 +36,7 @@ const std::set<std::string>& PlainFlags() {
 
 std::string UsageText() {
   std::string dataDir = engine::DefaultDataDir();
-  std::string here = dataDir.empty() ? "here: neither is set, so there is none and no log file"
-                                     : "here: " + dataDir;
+  std::string here = dataDir.empty() ? "here: neither is set, so there is none and no log file" : "here: " + dataDir;
   return "usage: stickbrawl [flags]            (--flag value and --flag=value are the same)\n"
          "\n"
          "  --help, -h            print this text and exit\n"
@@ -63,7 +62,9 @@ std::string UsageText() {
          "  3  a windowed run found no display (try --headless)\n"
          "\n"
          "files:\n"
-         "  the per-user folder is $XDG_DATA_HOME/stickbrawl, else ~/.local/share/stickbrawl (" + here + ")\n"
+         "  the per-user folder is $XDG_DATA_HOME/stickbrawl, else ~/.local/share/stickbrawl (" +
+         here +
+         ")\n"
          "  store: prefs.db in that folder, or the --prefs FILE\n"
          "  log:   stickbrawl.log in that folder (every line, with its time; moved to stickbrawl.log.1 past\n"
          "         2 MB), or FILE.log beside the --prefs FILE\n";

@@ -13,7 +13,7 @@ struct Options {
   uint64_t seed = 1;
   std::optional<std::string> prefsFile;  // absent: the per-user data folder
   bool report = false;
-  std::string mode;               // "", "endless" or "adventure"
+  std::string mode;  // "", "endless" or "adventure"
   int adventure = 0;
   int level = 0;
   bool autoplay = false;

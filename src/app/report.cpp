@@ -60,17 +60,17 @@ nlohmann::ordered_json RunReport::ToJson() const {
   nlohmann::ordered_json ps = nlohmann::ordered_json::array();
   for (auto& p : players) {
     ps.push_back(nlohmann::ordered_json{{"slot", p.slot},
-                  {"name", p.name},
-                  {"kills", p.kills},
-                  {"headShots", p.headShots},
-                  {"shots", p.shots},
-                  {"damage", Round(p.damage)},
-                  {"strikes", p.strikes},
-                  {"movedRight", Round(p.movedRight)},
-                  {"aliveSeconds", Round(p.aliveSeconds)},
-                  {"upright", Round(p.upright)},
-                  {"maxBodySpeed", Round(p.maxBodySpeed)},
-                  {"color", p.color}});
+                                        {"name", p.name},
+                                        {"kills", p.kills},
+                                        {"headShots", p.headShots},
+                                        {"shots", p.shots},
+                                        {"damage", Round(p.damage)},
+                                        {"strikes", p.strikes},
+                                        {"movedRight", Round(p.movedRight)},
+                                        {"aliveSeconds", Round(p.aliveSeconds)},
+                                        {"upright", Round(p.upright)},
+                                        {"maxBodySpeed", Round(p.maxBodySpeed)},
+                                        {"color", p.color}});
   }
   j["players"] = ps;
   for (auto& [k, v] : extra.items()) {

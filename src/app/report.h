@@ -16,8 +16,8 @@ struct PlayerReport {
   int headShots = 0;
   int shots = 0;
   double damage = 0;
-  int strikes = 0;         // punches and knee strikes begun
-  double movedRight = 0;   // the farthest it got towards screen right (world -z) in its first wave
+  int strikes = 0;        // punches and knee strikes begun
+  double movedRight = 0;  // the farthest it got towards screen right (world -z) in its first wave
   double aliveSeconds = 0;
   double upright = 0;
   double maxBodySpeed = 0;

@@ -86,8 +86,7 @@ void OpenLogFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (!engine::Log::OpenFile(path))
-    engine::Log::Warning("log: cannot write " + path + "; this run keeps no log file");
+  if (!engine::Log::OpenFile(path)) engine::Log::Warning("log: cannot write " + path + "; this run keeps no log file");
 }
 
 // Puts the log back as it was when a run ends, however it ends.
@@ -210,15 +209,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level, options.autoplay,
-                                      options.headless && !options.mode.empty()};
+                                       options.headless && !options.mode.empty()};
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));
     engine::Audio::Close();
   } else {
     // A screenshot run without --frames ends once the picture is taken.
-    int64_t limit = options.frames.value_or(options.screenshotFile.empty() ? kHeadlessFrameLimit
-                                                                            : std::max<int64_t>(1, options.screenshotFrame));
+    int64_t limit = options.frames.value_or(
+        options.screenshotFile.empty() ? kHeadlessFrameLimit : std::max<int64_t>(1, options.screenshotFrame));
     while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
   }
   if (assetFault) return kExitFailed;

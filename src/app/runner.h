@@ -9,7 +9,7 @@ namespace app {
 
 // Exit codes.
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;     // the run could not do what was asked (missing assets, a screenshot not written)
+constexpr int kExitFailed = 1;  // the run could not do what was asked (missing assets, a screenshot not written)
 constexpr int kExitUsage = 2;
 constexpr int kExitNoWindow = 3;  // no display to open a window on
 

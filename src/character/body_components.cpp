@@ -73,7 +73,10 @@ void LoadInformation(GameObject& obj, const json& d, BuildContext& ctx) {
       r.Error("sounds", "must be an object of clip names");
     } else {
       FieldReader sr = r.Over(*s, "sounds");
-      struct Slot { const char* key; engine::AudioClipPtr CharacterInformation::*clip; };
+      struct Slot {
+        const char* key;
+        engine::AudioClipPtr CharacterInformation::*clip;
+      };
       for (Slot slot : {Slot{"gethit", &CharacterInformation::gethit}, Slot{"jump", &CharacterInformation::jump},
                         Slot{"pickup", &CharacterInformation::pickup}, Slot{"swing", &CharacterInformation::swing},
                         Slot{"die", &CharacterInformation::die}}) {
@@ -172,9 +175,9 @@ void LoadStayInDimension(GameObject& obj, const json& d, BuildContext& ctx) {
   FieldReader r(obj, "CharacterStayInDimension", d, ctx);
   auto* c = obj.AddComponent<CharacterStayInDimension>();
   using T = CharacterStayInDimension::Type;
-  c->type = r.Choice<T>("mode", c->type,
-                        {{"position", T::position}, {"rotation", T::rotation},
-                         {"positionAndRotation", T::positionAndRotation}});
+  c->type = r.Choice<T>(
+      "mode", c->type,
+      {{"position", T::position}, {"rotation", T::rotation}, {"positionAndRotation", T::positionAndRotation}});
   r.Enabled(*c);
 }
 
@@ -191,8 +194,7 @@ void LoadPartRenderer(GameObject& obj, const json& d, BuildContext& ctx) {
       c->line = line;
     }
   }
-  c->transforms.resize(
-      r.LinkEach<GameObject>("transforms", c, [c](size_t i, GameObject* o) { c->transforms[i] = o; }));
+  c->transforms.resize(r.LinkEach<GameObject>("transforms", c, [c](size_t i, GameObject* o) { c->transforms[i] = o; }));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class CharacterMovement : public engine::Component {
   engine::Ref<CharacterInformation> info;
   engine::Ref<CharacterRotation> rotation;
 
-  float extraRunPush = 700;      // added to rigsToMove's run push
+  float extraRunPush = 700;       // added to rigsToMove's run push
   float noRunAfterPunch = 0.25f;  // seconds after a strike began in which it does not run
 
   void Move(float direction);

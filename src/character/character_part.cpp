@@ -45,11 +45,16 @@ engine::Vec3 CharacterPart::PushImpulse(engine::Vec3 force, float mass) const {
 }
 
 bool CharacterPart::FalloutAngle(const std::string& boundName, float& degrees) {
-  if (boundName == "Left") degrees = 180;
-  else if (boundName == "Right") degrees = 0;
-  else if (boundName == "Top") degrees = 90;
-  else if (boundName == "Bottom") degrees = -90;
-  else return false;
+  if (boundName == "Left")
+    degrees = 180;
+  else if (boundName == "Right")
+    degrees = 0;
+  else if (boundName == "Top")
+    degrees = 90;
+  else if (boundName == "Bottom")
+    degrees = -90;
+  else
+    return false;
   return true;
 }
 

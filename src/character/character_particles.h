@@ -10,8 +10,8 @@ class ParticleSystem;
 
 class CharacterParticles : public engine::Component {
  public:
-  engine::Ref<engine::ParticleSystem> fallOutEffect, footEffect, jumpEffect, punchEffect, takeDamageEffect,
-      healEffect, immoEffect, freezeEffect;
+  engine::Ref<engine::ParticleSystem> fallOutEffect, footEffect, jumpEffect, punchEffect, takeDamageEffect, healEffect,
+      immoEffect, freezeEffect;
 
   void SetParticleColors(engine::Color c);
   void PlayFalloutEffect(engine::Vec3 position, engine::Vec3 euler);

@@ -21,7 +21,7 @@ class CharacterStep : public engine::Component {
   float force = 0;
   engine::Ref<CharacterInformation> info;
   engine::Ref<engine::GameObject> hip;
-  float legAngle = 70;   // degrees
+  float legAngle = 70;  // degrees
   float switchTime = 0.3f;
   float counter = 0;
   float side = 1;

@@ -34,8 +34,8 @@ using nlohmann::json;
 
 
 // One effect object from the data file, under `parent`, with its child effects.
-engine::ParticleSystem* BuildEffect(GameObject& parent, const std::string& name, const json& d,
-                                    BuildContext& ctx, int depth = 0) {
+engine::ParticleSystem* BuildEffect(GameObject& parent, const std::string& name, const json& d, BuildContext& ctx,
+                                    int depth = 0) {
   GameObject* obj = ctx.scene().CreateObject(name, &parent.transform());
   FieldReader r(*obj, "CharacterParticles", d, ctx);
   obj->transform().SetLocalPosition(r.Triple("position", {}));

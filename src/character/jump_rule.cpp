@@ -7,8 +7,8 @@
 bool JumpRule::Try(CharacterInformation& c, CharacterMovement& movement, OffWall offWall) {
   // A ground contact after the last wall contact ends the wall's offer of a jump.
   if (c.sinceWall > c.sinceGrounded) c.wallNormal = engine::Vec3{};
-  const bool fromGroundOrWall =
-      c.isGrounded || c.sinceGrounded < Tuning::Current().coyoteTime || !(c.wallNormal == engine::Vec3{});
+  const bool fromGroundOrWall = c.isGrounded || c.sinceGrounded < Tuning::Current().coyoteTime ||
+                                !(c.wallNormal == engine::Vec3{});
   if (!fromGroundOrWall && c.jumpTick < 1) return false;
   if (fromGroundOrWall)
     c.jumpTick = 1;  // one more jump in the air

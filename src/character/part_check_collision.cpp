@@ -38,7 +38,6 @@ void PartCheckCollision::OnContact(const engine::Collision& c) {
         info->wallNormal = first.normal;
       }
       break;
-    case Surface::Ignored:
-      break;
+    case Surface::Ignored: break;
   }
 }

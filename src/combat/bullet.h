@@ -26,7 +26,7 @@ class Bullet : public engine::Component {
   float speed = 100;
   engine::Vec3 moveDirection;  // fixed at launch; the direction of a hit's push
   float damage = 0;
-  engine::Ref<CharacterInformation> shooter;  // credited with the damage; may be empty
+  engine::Ref<CharacterInformation> shooter;   // credited with the damage; may be empty
   engine::Ref<engine::ParticleSystem> hitpar;  // impact effect, a child; may be empty
   engine::Ref<engine::Rigidbody> body;
   engine::Ref<engine::LineRenderer> trail;  // the streak that shows the shot; may be empty
@@ -45,7 +45,7 @@ class Bullet : public engine::Component {
 
   void OnCreate() override;
   void OnPhysicsStep() override;  // constant speed along the forward axis
-  void OnAfterFrame() override;  // the trail
+  void OnAfterFrame() override;   // the trail
   void OnContactBegin(const engine::Collision& c) override;
 
  protected:

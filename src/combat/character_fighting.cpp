@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr float kHoldOffset = 0.5f;     // how far in front of the pivot a weapon is held
-constexpr float kDropLift = 50;         // impulse up on a dropped weapon
-constexpr float kDropLiftForce = 10;    // and a small continuous lift on top
+constexpr float kHoldOffset = 0.5f;   // how far in front of the pivot a weapon is held
+constexpr float kDropLift = 50;       // impulse up on a dropped weapon
+constexpr float kDropLiftForce = 10;  // and a small continuous lift on top
 
 engine::Rigidbody* BodyOf(Weapon* w) {
   if (!w) return nullptr;
@@ -106,8 +106,7 @@ bool CharacterFighting::DoShoot() {
   Weapon* w = weapon.get();
   AimHelper* aim = aimHelper.get();
   if (!w) return false;
-  const engine::Vec3 target =
-      aim && aim->aimTarget ? aim->aimTarget->transform().position() : transform().position();
+  const engine::Vec3 target = aim && aim->aimTarget ? aim->aimTarget->transform().position() : transform().position();
   return w->Shoot(target);
 }
 

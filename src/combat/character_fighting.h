@@ -46,11 +46,11 @@ class CharacterFighting : public engine::Component {
   float kneeMultiplier = 3;     // force of a knee strike, times punchForce
   float handMultiplier = 1.5f;  // force of a hand strike, times punchForce
 
-  static constexpr float kAirborneAfter = 0.3f;    // seconds off the ground that make a knee strike
-  static constexpr float kJumpKneeWindow = 0.4f;   // ... as does a jump this recent
-  static constexpr float kTorsoShare = 0.03f;      // of the limb's push, given to the torso
-  static constexpr float kLimbDamping = 0.9f;      // the limb's velocity kept per strike step
-  static constexpr float kDropIgnoreSeconds = 3;   // a dropped weapon ignores its former holder this long
+  static constexpr float kAirborneAfter = 0.3f;   // seconds off the ground that make a knee strike
+  static constexpr float kJumpKneeWindow = 0.4f;  // ... as does a jump this recent
+  static constexpr float kTorsoShare = 0.03f;     // of the limb's push, given to the torso
+  static constexpr float kLimbDamping = 0.9f;     // the limb's velocity kept per strike step
+  static constexpr float kDropIgnoreSeconds = 3;  // a dropped weapon ignores its former holder this long
   static constexpr float kLooseWeaponScale = 1.25f;
 
   // Shoots with a held weapon, else punches; a kick of the camera when it did either.
@@ -73,8 +73,8 @@ class CharacterFighting : public engine::Component {
   void HoldWeaponPosition(engine::Rigidbody& body, engine::Vec3 position, float gain);
   void HoldWeaponRotation(engine::Rigidbody& body, engine::Vec3 direction, float gain);
   engine::ConfigurableJoint* AttachHand(engine::Rigidbody& hand, engine::Rigidbody& weaponBody);
-  engine::Routine DoPunch(engine::Ref<engine::Rigidbody> rig, float multiplier, float timeToPunch,
-                          engine::Curve curve, engine::Ref<CharacterPunch> punchPart);
+  engine::Routine DoPunch(engine::Ref<engine::Rigidbody> rig, float multiplier, float timeToPunch, engine::Curve curve,
+                          engine::Ref<CharacterPunch> punchPart);
   // Runs on the weapon, so it outlives the former holder: the weapon goes back to layer 0 after `delay`.
   static engine::Routine FalseIgnorer(float delay, engine::Ref<Weapon> w);
 };

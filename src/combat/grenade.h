@@ -12,9 +12,9 @@ class Grenade : public Bullet {
  public:
   int bounceCount = 2;
   engine::Ref<Explosion> explode;
-  float bounciness = 0.5f;     // part of the speed into a surface it leaves with
-  float friction = 0.2f;       // part of the speed along a surface it loses at a bounce
-  float minBounceSpeed = 2.5f; // units per second it leaves a surface with at least
+  float bounciness = 0.5f;      // part of the speed into a surface it leaves with
+  float friction = 0.2f;        // part of the speed along a surface it loses at a bounce
+  float minBounceSpeed = 2.5f;  // units per second it leaves a surface with at least
 
   static constexpr float kExplosionLife = 4;  // seconds the detached explosion is kept
 

@@ -127,9 +127,8 @@ void RegisterHazardComponents() {
   engine::ComponentRegistry::Register("Grenade", LoadGrenade);
   engine::ComponentRegistry::Register("Explosion", LoadExplosion);
   engine::ComponentRegistry::Register("BombCrate", LoadBombCrate);
-  engine::ComponentRegistry::Register("Laser", [](GameObject& o, const json& d, BuildContext& c) {
-    LoadLaser<Laser>(o, d, c, "Laser");
-  });
+  engine::ComponentRegistry::Register(
+      "Laser", [](GameObject& o, const json& d, BuildContext& c) { LoadLaser<Laser>(o, d, c, "Laser"); });
   engine::ComponentRegistry::Register("LaserTurret", [](GameObject& o, const json& d, BuildContext& c) {
     LoadLaser<LaserTurret>(o, d, c, "LaserTurret");
   });

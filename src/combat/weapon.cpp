@@ -152,9 +152,7 @@ bool Weapon::Shoot(engine::Vec3 /*target*/) {
       currentAmmo -= 1;
       BounceShoot();
       break;
-    default:
-      engine::Log::Warning("Why here?");
-      break;
+    default: engine::Log::Warning("Why here?"); break;
   }
   sinceShoot = 0;  // canShoot stays as it is until the next frame
   if (owner) owner->shots += 1;

@@ -109,9 +109,9 @@ class Weapon : public engine::Component {
   float grenadeLaunch = 15;     // impulse along the grenade's forward axis
   float weaponKick = 20;        // weapon push of a recoil
 
-  static constexpr float kMaxSpin = 15;             // rad/s
-  static constexpr float kUprightGain = 500;        // roll towards the aim side's up, per degree
-  static constexpr float kDiscardDelay = 1;         // seconds an emptied weapon lies before it goes
+  static constexpr float kMaxSpin = 15;       // rad/s
+  static constexpr float kUprightGain = 500;  // roll towards the aim side's up, per degree
+  static constexpr float kDiscardDelay = 1;   // seconds an emptied weapon lies before it goes
 
   std::string PrefKey() const { return record.PrefKey(); }
   int Level() const { return record.Level(); }

@@ -42,8 +42,8 @@ class AIController : public engine::Component {
   // Idle seconds before it starts acting (frozen time does not count).
   float startDelay = Tuning::Current().computerStartDelay;
   float delayCheck = Tuning::Current().computerFirstCheck;  // seconds to the next look at who hurt it most
-  bool canAttack = false;   // standing inside its band
-  std::vector<DamageInfomation> damageInfos;  // one per listEnemy entry, same order
+  bool canAttack = false;                                   // standing inside its band
+  std::vector<DamageInfomation> damageInfos;                // one per listEnemy entry, same order
   engine::Ref<CharacterInformation> targetEnemy;
   engine::Ref<Weapon> targetWeapon;
   // While set, it neither runs for weapons nor keeps its distance (it still aims and attacks).

@@ -62,7 +62,7 @@ class Autopilot : public engine::Component {
   engine::Ref<CharacterInformation> revived_;  // the stickman it took a revive for
   engine::Ref<Weapon> chased_;                 // the weapon it runs for, and since when
   float sinceChase_ = 0;
-  std::vector<engine::Ref<Weapon>> givenUp_;   // weapons it could not reach
+  std::vector<engine::Ref<Weapon>> givenUp_;  // weapons it could not reach
   float sinceJump_ = 10;
   float sinceHeal_ = 10;
   float sinceFreeze_ = 10;

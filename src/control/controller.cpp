@@ -26,9 +26,7 @@ using engine::Vec3;
 
 namespace {
 
-Vec3 BodyCentre(const CharacterInformation& c) {
-  return c.mainRig ? c.mainRig->position() : c.transform().position();
-}
+Vec3 BodyCentre(const CharacterInformation& c) { return c.mainRig ? c.mainRig->position() : c.transform().position(); }
 
 // One less in a stock, never below zero (nor wrapped round from a damaged store's lowest int).
 int Spend(int stock) { return std::max(0, SaturatingAdd(stock, -1)); }
@@ -175,8 +173,7 @@ void Controller::UsePowerUp(int id) {
       PersistenData::SetHealPowerUps(Spend(PersistenData::HealPowerUps()));
       info->Heal();
       break;
-    default:
-      break;
+    default: break;
   }
   if (game && game->ingameUI) game->ingameUI->ShowPowerUpCount();
 }

@@ -40,8 +40,8 @@ class Controller : public engine::Component {
   static constexpr float kRunThreshold = 0.1f;
   static constexpr float kSitThreshold = -0.9f;
   static constexpr float kJumpThreshold = 0.5f;
-  static constexpr float kAimReach = 1000;      // farther opponents are not aimed at
-  static constexpr float kAimAhead = 10;        // aim this far ahead without a target
+  static constexpr float kAimReach = 1000;  // farther opponents are not aimed at
+  static constexpr float kAimAhead = 10;    // aim this far ahead without a target
 
   // Binds the stickman (finds its aim, fighting, step, movement and rotation), shows its crown and
   // the punch icon; does not change canControl.
@@ -82,5 +82,5 @@ class Controller : public engine::Component {
   void ThawAllBut(const CharacterInformation* caster);
   bool freezing_ = false;                           // worldFreezeCoro has frozen and not yet thawed
   engine::Ref<CharacterInformation> freezeCaster_;  // of that freeze
-  engine::Ref<CharacterFighting> subscribed_;  // whose OnWeaponChange calls ShowAttackIcon
+  engine::Ref<CharacterFighting> subscribed_;       // whose OnWeaponChange calls ShowAttackIcon
 };

@@ -56,9 +56,15 @@ Controller* BuildControllerOverlay(Scene& s, GameObject* parent, Game* game) {
   auto* button = attack->gameObject()->AddComponent<UIButton>();
   button->hoverColor = Color(1.08f, 1.08f, 1.08f);
   Ref<Controller> c(controller);
-  button->onPress.Subscribe([c] { if (c) c->OnHoldButtonAttack(); });
-  button->onRelease.Subscribe([c] { if (c) c->OnReleaseButtonAttack(); });
-  button->onClick.Subscribe([c] { if (c) c->SimpleCallAttack(); });
+  button->onPress.Subscribe([c] {
+    if (c) c->OnHoldButtonAttack();
+  });
+  button->onRelease.Subscribe([c] {
+    if (c) c->OnReleaseButtonAttack();
+  });
+  button->onClick.Subscribe([c] {
+    if (c) c->SimpleCallAttack();
+  });
   auto* punch = AddWidget<UISprite>(s, "punchIcon", attack->gameObject(), kAttackSize * 0.5f, kAttackSize * 0.5f, {});
   punch->spriteName = "star";
   auto* shoot = AddWidget<UISprite>(s, "shootIcon", attack->gameObject(), kAttackSize * 0.55f, kAttackSize * 0.28f, {});

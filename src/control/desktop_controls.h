@@ -29,8 +29,8 @@ class DesktopControls : public engine::Component {
 
  private:
   void Release();
-  bool keyHeld_ = false;      // J held
-  int mousePointer_ = -2;     // the pointer id of the press that attacks; -2 while none
-  bool attackHeld_ = false;   // this component pressed the attack button
-  bool wroteStick_ = false;   // this component last wrote externalValue
+  bool keyHeld_ = false;     // J held
+  int mousePointer_ = -2;    // the pointer id of the press that attacks; -2 while none
+  bool attackHeld_ = false;  // this component pressed the attack button
+  bool wroteStick_ = false;  // this component last wrote externalValue
 };

@@ -20,8 +20,8 @@ class GameJoystick : public engine::Component, public engine::UIPointerHandler {
   // The stick value from other sources than a touch (keyboard, game controller, autopilot).
   engine::Vec2 externalValue;
 
-  static constexpr float kShownAlpha = 1.0f;         // knob while held (255)
-  static constexpr float kRingAlpha = 60.0f / 255;   // ring while held
+  static constexpr float kShownAlpha = 1.0f;        // knob while held (255)
+  static constexpr float kRingAlpha = 60.0f / 255;  // ring while held
   static constexpr float kHiddenAlpha = 0.0f;
 
   // Knob position minus ring position, touch-area units.

@@ -225,7 +225,7 @@ void Game::LoadMenu(bool start) {
 }
 
 void Game::ShowMenuButtons() {
-  engine::TweenPosition* tweens[] = {buttonAdventure.get(), buttonEndless.get(), buttonShop.get(),
+  engine::TweenPosition* tweens[] = {buttonAdventure.get(),   buttonEndless.get(), buttonShop.get(),
                                      buttonDailyMisson.get(), settingButton.get(), coinTween.get(),
                                      exitTween.get()};
   for (auto* t : tweens)
@@ -279,8 +279,7 @@ void Game::StartNewGame() {
   Map* map = playingMap.get();
   for (int i = 0; i < 4; ++i) {
     if (!players[i] || !map || i >= static_cast<int>(map->spawnPosition.size()) || !map->spawnPosition[i]) continue;
-    engine::GameObject* root =
-        players[i]->tweener ? players[i]->tweener->gameObject() : players[i]->gameObject();
+    engine::GameObject* root = players[i]->tweener ? players[i]->tweener->gameObject() : players[i]->gameObject();
     root->transform().SetPosition(map->spawnPosition[i]->transform().position());
   }
   if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
@@ -366,8 +365,7 @@ void Game::SpawnPlayers() {
     CharacterHealth* health = obj->GetComponent<CharacterHealth>();
     if (health) {
       health->OnStickmanDie.Subscribe(
-          [this](CharacterInformation* victim, CharacterInformation* killer) { OnStickmanDie(victim, killer); },
-          this);
+          [this](CharacterInformation* victim, CharacterInformation* killer) { OnStickmanDie(victim, killer); }, this);
       if (ingameUI) health->sprHealthBar = ingameUI->sprHealthBar[i];
     }
     const std::string name = i == 0 ? Text("youhere") : Text("enemyhere") + " " + std::to_string(i + 1);
@@ -436,10 +434,9 @@ void Game::CreateSession() {
     if (players[i])
       if (auto* ai = players[i]->GetComponent<AIController>()) ai->startDelay = Tune().computerStartDelay;
   if (ingameUI && ingameUI->lbWaveName) {
-    ingameUI->lbWaveName->text =
-        endless ? std::to_string(wave + 1) + " " + Text("wavethis")
-                : Text("adventure" + std::to_string(adventureID)) + "-" + Text("level") + " " +
-                      std::to_string(levelID + 1);
+    ingameUI->lbWaveName->text = endless ? std::to_string(wave + 1) + " " + Text("wavethis")
+                                         : Text("adventure" + std::to_string(adventureID)) + "-" + Text("level") + " " +
+                                               std::to_string(levelID + 1);
   }
   if (playerController) {
     playerController->holdAttack = false;
@@ -721,8 +718,8 @@ engine::Routine Game::coroNextWave() {
     if (engine::TweenPosition* slide = p->tweener.get()) {
       // The main body's offset from the slid object, in the world: the main body need not be a
       // direct child of it.
-      const engine::Vec3 body =
-          p->mainRig ? p->mainRig->transform().position() - slide->transform().position() : engine::Vec3{};
+      const engine::Vec3 body = p->mainRig ? p->mainRig->transform().position() - slide->transform().position()
+                                           : engine::Vec3{};
       slide->from = slide->transform().localPosition();
       slide->to = spawn - body;
       slide->ResetToBeginning();

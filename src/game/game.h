@@ -50,8 +50,8 @@ class Game : public engine::Component {
   std::vector<int> weaponPoolIDs;  // the id of each entry of weaponPool
 
   std::unique_ptr<GameSession> gameSession = std::make_unique<GameSession>();
-  std::vector<engine::Ref<CharacterInformation>> players =
-      std::vector<engine::Ref<CharacterInformation>>(4);  // always 4 entries
+  std::vector<engine::Ref<CharacterInformation>> players = std::vector<engine::Ref<CharacterInformation>>(
+      4);  // always 4 entries
   engine::Ref<Map> playingMap;
   engine::Ref<Controller> playerController;
   bool AllowComputer = true;
@@ -63,7 +63,7 @@ class Game : public engine::Component {
   std::vector<engine::Ref<Weapon>> previousSpawn;
   std::vector<engine::Vec3> weaponSpawns;
   std::vector<engine::Color> playerColors;
-  std::vector<std::string> bgSprites;  // sprite names indexed by Map::backgroundID
+  std::vector<std::string> bgSprites;   // sprite names indexed by Map::backgroundID
   std::vector<engine::Color> bgColors;  // their tints, same index; white where missing
   // The picture behind the arena. A world sprite, not a widget: the UI draws over the world.
   engine::Ref<engine::SpriteRenderer> mapBackground;
@@ -169,7 +169,7 @@ class Game : public engine::Component {
   void EnsureIDs();
   static void DestroyNowOrSoon(engine::GameObject* obj);
 
-  bool roundOver_ = false;  // EndGame ran in this match: later deaths change nothing
-  bool paused_ = false;     // between PauseGame and ResumeGame
+  bool roundOver_ = false;           // EndGame ran in this match: later deaths change nothing
+  bool paused_ = false;              // between PauseGame and ResumeGame
   bool overlayBeforePause_ = false;  // the controls were shown when the pause came
 };

@@ -26,8 +26,8 @@ void LoadMap(GameObject& obj, const json& d, BuildContext& ctx) {
   map->id = r.Int("id", map->id);
   map->backgroundID = r.Int("backgroundID", map->backgroundID);
   if (const json* sp = r.Get("spawnPosition")) {
-    map->spawnPosition.resize(r.LinkEach<GameObject>(
-        "spawnPosition", map, [map](size_t i, GameObject* o) { map->spawnPosition[i] = o; }));
+    map->spawnPosition.resize(
+        r.LinkEach<GameObject>("spawnPosition", map, [map](size_t i, GameObject* o) { map->spawnPosition[i] = o; }));
     if (sp->is_array() && sp->size() < 4) r.Error("spawnPosition", "needs at least 4 points (one a player)");
   }
   r.Link("tweener", map, map->tweener);

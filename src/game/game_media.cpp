@@ -45,28 +45,26 @@ AudioClip MakeSound(std::string_view n) {
   if (n == "jump")
     return Synthesize(name, {{Wave::Square, 220, 660, 0.12f, 0, 0.28f, 0.25f, 0, Env(0.002f, 0.05f, 0.6f, 0.05f)}});
   if (n == "music_menu")
-    return Sequence(name, 100, 2,
-                    {{Wave::Triangle,
-                      "E5 . G5 A5 G5 . E5 D5 C5 . D5 E5 D5 . - - E5 . G5 A5 C6 . A5 G5 E5 . D5 C5 D5 . - -", 0.22f,
-                      Env(0.01f, 0.1f, 0.6f, 0.1f)},
-                     {Wave::Square,
-                      "C3 - G3 - A2 - E3 - F2 - C3 - G2 - D3 - C3 - G3 - A2 - E3 - F2 - G2 - C3 - - -", 0.1f,
-                      Env(0.005f, 0.1f, 0.5f, 0.1f), 0.3f}});
-  if (n == "music_battle")
     return Sequence(
-        name, 140, 4,
-        {{Wave::Saw,
-          "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - G2 G3 "
-          "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - E2 E3",
-          0.14f, Env(0.002f, 0.08f, 0.3f, 0.04f)},
-         {Wave::Square,
-          "A4 . . . C5 . E5 . D5 . C5 . B4 . G4 . A4 . . . F4 . A4 . G4 . . . E4 . . . "
-          "A4 . . . C5 . E5 . G5 . E5 . D5 . C5 . B4 . . . G4 . B4 . A4 . . . - . . .",
-          0.1f, Env(0.005f, 0.1f, 0.6f, 0.05f), 0.25f},
-         {Wave::Noise,
-          "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - "
-          "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 C8 C8 C8",
-          0.06f, Env(0.001f, 0.03f, 0.0f, 0.02f)}});
+        name, 100, 2,
+        {{Wave::Triangle, "E5 . G5 A5 G5 . E5 D5 C5 . D5 E5 D5 . - - E5 . G5 A5 C6 . A5 G5 E5 . D5 C5 D5 . - -", 0.22f,
+          Env(0.01f, 0.1f, 0.6f, 0.1f)},
+         {Wave::Square, "C3 - G3 - A2 - E3 - F2 - C3 - G2 - D3 - C3 - G3 - A2 - E3 - F2 - G2 - C3 - - -", 0.1f,
+          Env(0.005f, 0.1f, 0.5f, 0.1f), 0.3f}});
+  if (n == "music_battle")
+    return Sequence(name, 140, 4,
+                    {{Wave::Saw,
+                      "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - G2 G3 "
+                      "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - E2 E3",
+                      0.14f, Env(0.002f, 0.08f, 0.3f, 0.04f)},
+                     {Wave::Square,
+                      "A4 . . . C5 . E5 . D5 . C5 . B4 . G4 . A4 . . . F4 . A4 . G4 . . . E4 . . . "
+                      "A4 . . . C5 . E5 . G5 . E5 . D5 . C5 . B4 . . . G4 . B4 . A4 . . . - . . .",
+                      0.1f, Env(0.005f, 0.1f, 0.6f, 0.05f), 0.25f},
+                     {Wave::Noise,
+                      "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - "
+                      "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 C8 C8 C8",
+                      0.06f, Env(0.001f, 0.03f, 0.0f, 0.02f)}});
   return {};
 }
 
@@ -86,10 +84,12 @@ void AddGameSprites(SpriteAtlas& a) {
                            Segment({-0.15f, -0.58f}, {-0.15f, -0.9f}, 0.04f), Segment({0, -0.58f}, {0, -0.9f}, 0.04f),
                            Segment({0.15f, -0.58f}, {0.15f, -0.9f}, 0.04f)})),
               kWhite)});
-  auto shield = Polygon({{-0.72f, 0.78f}, {0, 0.92f}, {0.72f, 0.78f}, {0.72f, 0.12f}, {0, -0.9f}, {-0.72f, 0.12f}}, 0.05f);
+  auto shield = Polygon({{-0.72f, 0.78f}, {0, 0.92f}, {0.72f, 0.78f}, {0.72f, 0.12f}, {0, -0.9f}, {-0.72f, 0.12f}},
+                        0.05f);
   a.Add("shield", icon,
         {Fill(shield, kWhite),
-         Fill(Polygon({{-0.5f, 0.6f}, {0, 0.7f}, {0.5f, 0.6f}, {0.5f, 0.12f}, {0, -0.6f}, {-0.5f, 0.12f}}), Gray(0.82f))});
+         Fill(Polygon({{-0.5f, 0.6f}, {0, 0.7f}, {0.5f, 0.6f}, {0.5f, 0.12f}, {0, -0.6f}, {-0.5f, 0.12f}}),
+              Gray(0.82f))});
   {
     std::vector<Sdf> arms;
     for (int i = 0; i < 6; ++i) {
@@ -108,14 +108,21 @@ void AddGameSprites(SpriteAtlas& a) {
   // A round pointing right, twice as wide as it is high.
   a.Add("bullet", {64, 32},
         {Fill(Union({Box({0.7f, 0}, {0.5f, 0.55f}), Circle({1.2f, 0}, 0.55f)}), Rgb(184, 110, 60)),
-         Fill(Box({-0.6f, 0}, {1.1f, 0.6f}, 0.08f), Rgb(222, 176, 70)), Fill(Box({-1.62f, 0}, {0.1f, 0.68f}), Rgb(170, 130, 50))});
+         Fill(Box({-0.6f, 0}, {1.1f, 0.6f}, 0.08f), Rgb(222, 176, 70)),
+         Fill(Box({-1.62f, 0}, {0.1f, 0.68f}), Rgb(170, 130, 50))});
   a.Add("crown", icon,
-        {Fill(Polygon({{-0.85f, -0.62f}, {0.85f, -0.62f}, {0.95f, 0.5f}, {0.48f, 0.02f}, {0, 0.66f}, {-0.48f, 0.02f},
+        {Fill(Polygon({{-0.85f, -0.62f},
+                       {0.85f, -0.62f},
+                       {0.95f, 0.5f},
+                       {0.48f, 0.02f},
+                       {0, 0.66f},
+                       {-0.48f, 0.02f},
                        {-0.95f, 0.5f}},
                       0.03f),
               Rgb(255, 196, 40)),
          Fill(Box({0, -0.5f}, {0.82f, 0.1f}), Rgb(220, 150, 20)),
-         Fill(Union({Circle({-0.95f, 0.55f}, 0.1f), Circle({0, 0.7f}, 0.1f), Circle({0.95f, 0.55f}, 0.1f)}), Rgb(255, 230, 120))});
+         Fill(Union({Circle({-0.95f, 0.55f}, 0.1f), Circle({0, 0.7f}, 0.1f), Circle({0.95f, 0.55f}, 0.1f)}),
+              Rgb(255, 230, 120))});
   a.AddAlias("immortal", "shield");
   a.AddAlias("freeze", "snowflake");
   a.AddAlias("cross", "heal");

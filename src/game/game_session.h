@@ -5,8 +5,8 @@
 class GameSession {
  public:
   int currentMapID = 0;
-  int sessionCount = 0;             // waves completed since the last reset; 0 for the first wave
-  std::vector<int> availableMapIDs; // play order; the front entry is the next to be used
+  int sessionCount = 0;              // waves completed since the last reset; 0 for the first wave
+  std::vector<int> availableMapIDs;  // play order; the front entry is the next to be used
 
   // Appends the pool's ids (never emptying first, so every match started adds them again), shuffles
   // over the whole list, picks the first map and starts counting waves from 0.

@@ -166,12 +166,18 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
   box->color = kPanelColor;
   Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
   Ref<MenuUI> m(menu);
-  Button(s, "Stay", box->gameObject(), "Stay", {-180, -80}, [m] {
-    if (m) m->HideConfirmExit();
-  }, {0.5f, 0.5f}, 300, 110);
-  Button(s, "Leave", box->gameObject(), "Leave", {180, -80}, [m] {
-    if (m) m->Exit();
-  }, {0.5f, 0.5f}, 300, 110);
+  Button(
+      s, "Stay", box->gameObject(), "Stay", {-180, -80},
+      [m] {
+        if (m) m->HideConfirmExit();
+      },
+      {0.5f, 0.5f}, 300, 110);
+  Button(
+      s, "Leave", box->gameObject(), "Leave", {180, -80},
+      [m] {
+        if (m) m->Exit();
+      },
+      {0.5f, 0.5f}, 300, 110);
   menu->confirmExit = confirm;
   menu->exitTweener = confirm->AddComponent<TweenScale>();
   menu->exitTweener->from = {0.6f, 0.6f, 1};
@@ -271,15 +277,24 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
     y -= 70;
   }
   Ref<IngameUI> h(hud);
-  Button(s, "Menu", r, "Menu", {-320, -290}, [h] {
-    if (h) h->ToMenu();
-  }, {0.5f, 0.5f}, 280, 110);
-  Button(s, "Replay", r, "Replay", {0, -290}, [h] {
-    if (h) h->Replay();
-  }, {0.5f, 0.5f}, 280, 110);
-  hud->buttonNextLevelA = Button(s, "NextLevel", r, "Next", {320, -290}, [h] {
-    if (h) h->NextLevel();
-  }, {0.5f, 0.5f}, 280, 110);
+  Button(
+      s, "Menu", r, "Menu", {-320, -290},
+      [h] {
+        if (h) h->ToMenu();
+      },
+      {0.5f, 0.5f}, 280, 110);
+  Button(
+      s, "Replay", r, "Replay", {0, -290},
+      [h] {
+        if (h) h->Replay();
+      },
+      {0.5f, 0.5f}, 280, 110);
+  hud->buttonNextLevelA = Button(
+      s, "NextLevel", r, "Next", {320, -290},
+      [h] {
+        if (h) h->NextLevel();
+      },
+      {0.5f, 0.5f}, 280, 110);
   hud->panelPostGame->SetActive(false);
 
   // The big message in the middle: pops in, then fades over the given time.
@@ -307,14 +322,20 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   hud->sprMusic = AddWidget<UISprite>(s, "music", pbox->gameObject(), 90, 90, {200, 90});
   hud->sprMusic->spriteName = "music";
   hud->lbMusic = Label(s, "musicState", pbox->gameObject(), "", 40, {200, 10}, {0.5f, 0.5f}, 200, 60);
-  Button(s, "Resume", pbox->gameObject(), "Resume", {-200, -180}, [g] {
-    if (g) g->ResumeGame();
-  }, {0.5f, 0.5f}, 340, 120);
-  Button(s, "ToMenu", pbox->gameObject(), "Menu", {200, -180}, [g] {
-    if (!g) return;
-    g->ResumeGame();
-    g->LoadMenu(false);
-  }, {0.5f, 0.5f}, 340, 120);
+  Button(
+      s, "Resume", pbox->gameObject(), "Resume", {-200, -180},
+      [g] {
+        if (g) g->ResumeGame();
+      },
+      {0.5f, 0.5f}, 340, 120);
+  Button(
+      s, "ToMenu", pbox->gameObject(), "Menu", {200, -180},
+      [g] {
+        if (!g) return;
+        g->ResumeGame();
+        g->LoadMenu(false);
+      },
+      {0.5f, 0.5f}, 340, 120);
   game->pauseTweener = pbox->gameObject()->AddComponent<TweenScale>();
   game->pauseTweener->from = {0.6f, 0.6f, 1};
   game->pauseTweener->duration = 0.2f;
@@ -347,11 +368,15 @@ void BuildReviveOffer(Scene& s, GameObject* ui) {
   offer->sprBar->spriteName = "white";
   offer->sprBar->color = Color::FromBytes(250, 158, 56);
   // No video player on the desktop: watching revives at once.
-  Button(s, "Watch", b, "", {0, -150}, [] { WatchVideoContinue::WatchAdsToRevive(); }, {0.5f, 0.5f}, 460, 110);
+  Button(
+      s, "Watch", b, "", {0, -150}, [] { WatchVideoContinue::WatchAdsToRevive(); }, {0.5f, 0.5f}, 460, 110);
   Ref<WatchVideoContinue> o(offer);
-  offer->nothanksbutton = Button(s, "NoThanks", b, "", {0, -240}, [o] {
-    if (o) o->NoThanks();
-  }, {0.5f, 0.5f}, 300, 70);
+  offer->nothanksbutton = Button(
+      s, "NoThanks", b, "", {0, -240},
+      [o] {
+        if (o) o->NoThanks();
+      },
+      {0.5f, 0.5f}, 300, 70);
   Label(s, "caption", b->transform().Find("Watch")->gameObject(), "", 44, {0, 4}, {0.5f, 0.5f}, 440, 100)->color =
       kButtonText;
   Label(s, "caption", offer->nothanksbutton.get(), "", 32, {0, 2}, {0.5f, 0.5f}, 280, 60)->color = kButtonText;
@@ -444,8 +469,8 @@ Game* BuildGameplayScene(Scene& s) {
   if (Resources::Exists(kExplodingBox))
     if (auto t = Template::Load(kExplodingBox)) game->explodingBox = std::move(*t);
 
-  game->playerColors = {Color::FromBytes(241, 110, 108), Color::FromBytes(237, 190, 40),
-                        Color::FromBytes(145, 194, 98), Color::FromBytes(90, 163, 204)};
+  game->playerColors = {Color::FromBytes(241, 110, 108), Color::FromBytes(237, 190, 40), Color::FromBytes(145, 194, 98),
+                        Color::FromBytes(90, 163, 204)};
   game->weaponSpawns = {{0, 9, 7}, {0, 9, 0}, {0, 9, -7}};
   game->bgSprites = {"white", "white", "white", "white"};
   game->bgColors = {Color::FromBytes(36, 42, 56), Color::FromBytes(30, 44, 40), Color::FromBytes(50, 36, 34),
@@ -464,7 +489,8 @@ Game* BuildGameplayScene(Scene& s) {
   }
   if (Resources::Exists(kDamageDisplay))
     if (auto t = Template::Load(kDamageDisplay))
-      if (GameObject* o = t->Instantiate(s, {}, Quat::Identity())) game->damageDisplay = o->GetComponentInChildren<ShowDamage>(true);
+      if (GameObject* o = t->Instantiate(s, {}, Quat::Identity()))
+        game->damageDisplay = o->GetComponentInChildren<ShowDamage>(true);
 
   // The picture behind the arena, well behind the plane the fight is in.
   GameObject* bg = s.CreateObject("Background");

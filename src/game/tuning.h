@@ -15,61 +15,61 @@
 // X(type, name, default, least, description)
 #define STICKBRAWL_TUNING(X)                                                                                     \
   /* health */                                                                                                   \
-  X(float, humanHealthAdventure, 175, 1, "the human's health in an adventure level")                            \
-  X(float, humanHealthEndless, 240, 1, "the human's health in the endless mode, every wave")                    \
-  X(float, humanDamageTaken, 0.75f, 0, "share of the damage the human takes")                                   \
-  X(float, enemyHealthAdventure, 100, 1, "an opponent's health in the first adventure")                         \
-  X(float, enemyHealthPerAdventure, 7, 0, "added to it for every adventure after the first")                    \
-  X(float, enemyHealthEndless, 150, 1, "an opponent's health in the first endless wave")                        \
-  X(int, enemyHealthPerWave, 11, 0, "added to it for every wave after the first")                               \
-  X(int, enemyHealthMostGrowth, 100, 0, "the most the waves add to it")                                         \
-  X(float, demoHealth, 500, 1, "health of the stickmen fighting behind the menu")                               \
+  X(float, humanHealthAdventure, 175, 1, "the human's health in an adventure level")                             \
+  X(float, humanHealthEndless, 240, 1, "the human's health in the endless mode, every wave")                     \
+  X(float, humanDamageTaken, 0.75f, 0, "share of the damage the human takes")                                    \
+  X(float, enemyHealthAdventure, 100, 1, "an opponent's health in the first adventure")                          \
+  X(float, enemyHealthPerAdventure, 7, 0, "added to it for every adventure after the first")                     \
+  X(float, enemyHealthEndless, 150, 1, "an opponent's health in the first endless wave")                         \
+  X(int, enemyHealthPerWave, 11, 0, "added to it for every wave after the first")                                \
+  X(int, enemyHealthMostGrowth, 100, 0, "the most the waves add to it")                                          \
+  X(float, demoHealth, 500, 1, "health of the stickmen fighting behind the menu")                                \
   /* score and coins */                                                                                          \
-  X(int, scorePerKill, 100, 0, "endless score of a kill")                                                       \
-  X(int, scorePerHeadShot, 10, 0, "endless score of a head shot")                                               \
-  X(int, scorePerWave, 500, 0, "endless score of a cleared wave")                                               \
-  X(int, scorePerCoin, 5, 1, "endless score that pays one coin (rounded to the nearest coin)")                  \
-  X(int, adventureCoinsPerKill, 30, 0, "coins of a kill in a won adventure level")                              \
-  X(int, adventureTimeBonus, 70, 0, "coins for winning a level quickly")                                        \
-  X(float, adventureBonusFullUntil, 15, 0, "seconds a level may take with the whole time bonus")                \
-  X(float, adventureBonusFadeSeconds, 15, 0.001f, "seconds after those over which the bonus fades out")         \
+  X(int, scorePerKill, 100, 0, "endless score of a kill")                                                        \
+  X(int, scorePerHeadShot, 10, 0, "endless score of a head shot")                                                \
+  X(int, scorePerWave, 500, 0, "endless score of a cleared wave")                                                \
+  X(int, scorePerCoin, 5, 1, "endless score that pays one coin (rounded to the nearest coin)")                   \
+  X(int, adventureCoinsPerKill, 30, 0, "coins of a kill in a won adventure level")                               \
+  X(int, adventureTimeBonus, 70, 0, "coins for winning a level quickly")                                         \
+  X(float, adventureBonusFullUntil, 15, 0, "seconds a level may take with the whole time bonus")                 \
+  X(float, adventureBonusFadeSeconds, 15, 0.001f, "seconds after those over which the bonus fades out")          \
   /* match flow */                                                                                               \
-  X(float, countStep, 0.75f, 0, "seconds between 3, 2 and 1 of the countdown")                                  \
-  X(float, messageSeconds, 0.5f, 0, "seconds a message in the middle of the screen fades over")                 \
-  X(float, resultSeconds, 3, 0, "seconds the result message fades over")                                        \
-  X(float, resultHold, 2.5f, 0, "seconds from the result message to the result panel")                          \
-  X(float, computerStartDelay, 2, 0, "seconds the computer opponents stand still at the start of a round")      \
-  X(float, reviveOfferDelay, 0.5f, 0, "seconds from the human's death to the revive offer")                     \
-  X(float, reviveCountSeconds, 10, 0.001f, "seconds the revive offer waits for an answer")                      \
-  X(float, reviveDeclineShownAt, 8.5f, 0, "seconds left on the offer when its decline control shows")           \
-  X(float, reviveLift, 12, 0, "height above its place the revived stickman drops in from")                      \
-  X(float, immortalSeconds, 5, 0, "seconds of immortality of the power-up and after a revive")                  \
-  X(float, freezeSeconds, 3, 0, "seconds the freeze power-up holds the others still")                           \
-  X(float, waveSlowScale, 0.5f, 0.001f, "time scale of the slow motion after a cleared wave")                   \
-  X(float, waveSlowStepsPerSecond, 120, 1, "physics steps per game second during that slow motion")             \
-  X(float, waveSlowSeconds, 1, 0, "real seconds the slow motion lasts")                                         \
-  X(float, mapSlideSeconds, 0.8f, 0, "seconds the next wave's map slides in")                                   \
-  X(float, mapSlideFrom, -100, -1e6f, "where along the arena (world z) it slides in from")                      \
+  X(float, countStep, 0.75f, 0, "seconds between 3, 2 and 1 of the countdown")                                   \
+  X(float, messageSeconds, 0.5f, 0, "seconds a message in the middle of the screen fades over")                  \
+  X(float, resultSeconds, 3, 0, "seconds the result message fades over")                                         \
+  X(float, resultHold, 2.5f, 0, "seconds from the result message to the result panel")                           \
+  X(float, computerStartDelay, 2, 0, "seconds the computer opponents stand still at the start of a round")       \
+  X(float, reviveOfferDelay, 0.5f, 0, "seconds from the human's death to the revive offer")                      \
+  X(float, reviveCountSeconds, 10, 0.001f, "seconds the revive offer waits for an answer")                       \
+  X(float, reviveDeclineShownAt, 8.5f, 0, "seconds left on the offer when its decline control shows")            \
+  X(float, reviveLift, 12, 0, "height above its place the revived stickman drops in from")                       \
+  X(float, immortalSeconds, 5, 0, "seconds of immortality of the power-up and after a revive")                   \
+  X(float, freezeSeconds, 3, 0, "seconds the freeze power-up holds the others still")                            \
+  X(float, waveSlowScale, 0.5f, 0.001f, "time scale of the slow motion after a cleared wave")                    \
+  X(float, waveSlowStepsPerSecond, 120, 1, "physics steps per game second during that slow motion")              \
+  X(float, waveSlowSeconds, 1, 0, "real seconds the slow motion lasts")                                          \
+  X(float, mapSlideSeconds, 0.8f, 0, "seconds the next wave's map slides in")                                    \
+  X(float, mapSlideFrom, -100, -1e6f, "where along the arena (world z) it slides in from")                       \
   /* drops */                                                                                                    \
-  X(float, weaponDropEvery, 18, 0.001f, "seconds between two weapon drops")                                     \
+  X(float, weaponDropEvery, 18, 0.001f, "seconds between two weapon drops")                                      \
   X(float, weaponDropSpin, 1000000, 0, "spin given to a dropped weapon as it falls (angular acceleration)")      \
-  X(float, crateChance, 15, 0, "percent of waves and levels in which exploding crates fall")                    \
-  X(float, firstCrate, 5, 0, "seconds from the start of such a round to its first crate")                       \
-  X(float, crateEvery, 1.5f, 0.001f, "seconds between two crates")                                              \
-  X(float, crateDropHeight, 6, -1e6f, "height the crates fall from")                                            \
-  X(int, crateSpread, 10, 0, "crates fall at a whole z from -this up to this (not included)")                   \
+  X(float, crateChance, 15, 0, "percent of waves and levels in which exploding crates fall")                     \
+  X(float, firstCrate, 5, 0, "seconds from the start of such a round to its first crate")                        \
+  X(float, crateEvery, 1.5f, 0.001f, "seconds between two crates")                                               \
+  X(float, crateDropHeight, 6, -1e6f, "height the crates fall from")                                             \
+  X(int, crateSpread, 10, 0, "crates fall at a whole z from -this up to this (not included)")                    \
   /* jumping and the computer opponents */                                                                       \
-  X(float, coyoteTime, 0.2f, 0, "seconds a ground jump is still allowed after leaving the ground")             \
-  X(float, computerJumpEvery, 0.2f, 0, "least seconds between two jumps of a computer opponent")                \
-  X(float, computerWallMemory, 0.4f, 0, "a wall touched this many seconds ago makes a running opponent jump")   \
-  X(float, lowestWeapon, -6.5f, -1e6f, "loose weapons below this height are not gone for")                      \
-  X(float, computerWeaponReach, 1000, 0, "farther loose weapons are not gone for by the opponents")            \
-  X(float, computerFirstCheck, 3, 0, "seconds to an opponent's first look at who hurt it most")                 \
-  X(float, computerCheckEvery, 2, 0.001f, "seconds between two such looks")                                     \
-  X(float, computerPunchBackOff, 0.5f, 0, "seconds after a strike an unarmed opponent keeps a doubled distance")  \
-  X(float, computerBandLeast, 0.2f, 0, "least relative width of an opponent's distance band (drawn per match)")   \
+  X(float, coyoteTime, 0.2f, 0, "seconds a ground jump is still allowed after leaving the ground")               \
+  X(float, computerJumpEvery, 0.2f, 0, "least seconds between two jumps of a computer opponent")                 \
+  X(float, computerWallMemory, 0.4f, 0, "a wall touched this many seconds ago makes a running opponent jump")    \
+  X(float, lowestWeapon, -6.5f, -1e6f, "loose weapons below this height are not gone for")                       \
+  X(float, computerWeaponReach, 1000, 0, "farther loose weapons are not gone for by the opponents")              \
+  X(float, computerFirstCheck, 3, 0, "seconds to an opponent's first look at who hurt it most")                  \
+  X(float, computerCheckEvery, 2, 0.001f, "seconds between two such looks")                                      \
+  X(float, computerPunchBackOff, 0.5f, 0, "seconds after a strike an unarmed opponent keeps a doubled distance") \
+  X(float, computerBandLeast, 0.2f, 0, "least relative width of an opponent's distance band (drawn per match)")  \
   X(float, computerBandMost, 0.5f, 0, "most relative width of that band")                                        \
-  X(int, computerJumpPerMille, 3, 0, "frames in a thousand in which an opponent jumps for no reason")           \
+  X(int, computerJumpPerMille, 3, 0, "frames in a thousand in which an opponent jumps for no reason")            \
   X(int, demoJumpPerMille, 6, 0, "frames in a thousand in which a menu stickman jumps once more")                \
   X(int, attackJumpPerMille, 3, 0, "attacks in a thousand that an opponent starts with a jump")
 

@@ -23,6 +23,7 @@ class GameLanguguage : public engine::Component {
     explicit Pack(const nlohmann::json* j) : j_(j) {}
     // The text under `key`; empty when the key is absent or not text.
     std::string operator[](const std::string& key) const;
+
    private:
     const nlohmann::json* j_;
   };
@@ -34,14 +35,13 @@ class GameLanguguage : public engine::Component {
   engine::Ref<OptionsUI> options;
 
   // The fixed labels, filled in the order of FixedLabels().
-  engine::Ref<engine::UILabel> lbAdventure, lbEndless, lbAdventureTitle, lbShop, lbDailyMission,
-      lbReallyWantToQuit, lbKeepPlay, lbQuit, lbOptionTitle, lbDailyMissionTitle, lbShopTitle, lbWeaponTab,
-      lbPowerUpsTab, lbNeedMoreCoin, lbYouHave, lbLevel, lbDamage, lbRateOfFire, lbRecoil, lbAmmo,
-      lbYouCanUpGrade, lbUpgrade, lbDailyRewardTitle, lbClaim, lbHowToPlayTitle, lbContinue, lbMoveAndAim,
-      lbHoldAttack, lbTapJump, lbBtnBackPack, lbBuyPowerUps, lbWinround, lbSelectWeapon, lbStart,
-      lbPausedTitle, lbSelectWeaponToEquip, lbLikethisgame, lbRateus, lbButtonRate, lbGameCompleted, lbKills,
-      lbHeadshots, lbWaves, lbScores, lbCoin, lbNeedHelp, lbHelpDesc, lbToShop, lbKillA, lbTimeA, lbCoinA,
-      controlLeft, controlRight, lbAskContinue, lbWatchVideo, lbNoThanks;
+  engine::Ref<engine::UILabel> lbAdventure, lbEndless, lbAdventureTitle, lbShop, lbDailyMission, lbReallyWantToQuit,
+      lbKeepPlay, lbQuit, lbOptionTitle, lbDailyMissionTitle, lbShopTitle, lbWeaponTab, lbPowerUpsTab, lbNeedMoreCoin,
+      lbYouHave, lbLevel, lbDamage, lbRateOfFire, lbRecoil, lbAmmo, lbYouCanUpGrade, lbUpgrade, lbDailyRewardTitle,
+      lbClaim, lbHowToPlayTitle, lbContinue, lbMoveAndAim, lbHoldAttack, lbTapJump, lbBtnBackPack, lbBuyPowerUps,
+      lbWinround, lbSelectWeapon, lbStart, lbPausedTitle, lbSelectWeaponToEquip, lbLikethisgame, lbRateus, lbButtonRate,
+      lbGameCompleted, lbKills, lbHeadshots, lbWaves, lbScores, lbCoin, lbNeedHelp, lbHelpDesc, lbToShop, lbKillA,
+      lbTimeA, lbCoinA, controlLeft, controlRight, lbAskContinue, lbWatchVideo, lbNoThanks;
   // Exist for the layout; not filled from the packs.
   engine::Ref<engine::UILabel> lbx2Coins, lbX2A;
 

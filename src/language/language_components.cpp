@@ -32,26 +32,27 @@ void RegisterLanguageComponents() {
         }
         r.Link("options", g, g->options);
       });
-  engine::ComponentRegistry::Register("OptionsUI", [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
-    engine::FieldReader r(obj, "OptionsUI", d, ctx);
-    auto* o = obj.AddComponent<OptionsUI>();
-    if (const json* names = r.Get("allLanguages")) {
-      bool ok = names->is_array();
-      if (ok)
-        for (const json& n : *names) ok = ok && n.is_string();
-      if (ok)
-        o->allLanguages = names->get<std::vector<std::string>>();
-      else
-        r.Error("allLanguages", "must be a list of names");
-    }
-    r.Link("sprSound", o, o->sprSound);
-    r.Link("sprMusic", o, o->sprMusic);
-    r.Link("lbSound", o, o->lbSound);
-    r.Link("lbMusic", o, o->lbMusic);
-    r.Link("sprSound2", o, o->sprSound2);
-    r.Link("sprMusic2", o, o->sprMusic2);
-    r.Link("lbSound2", o, o->lbSound2);
-    r.Link("lbMusic2", o, o->lbMusic2);
-    r.Link("lbLanguage", o, o->lbLanguage);
-  });
+  engine::ComponentRegistry::Register("OptionsUI",
+                                      [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
+                                        engine::FieldReader r(obj, "OptionsUI", d, ctx);
+                                        auto* o = obj.AddComponent<OptionsUI>();
+                                        if (const json* names = r.Get("allLanguages")) {
+                                          bool ok = names->is_array();
+                                          if (ok)
+                                            for (const json& n : *names) ok = ok && n.is_string();
+                                          if (ok)
+                                            o->allLanguages = names->get<std::vector<std::string>>();
+                                          else
+                                            r.Error("allLanguages", "must be a list of names");
+                                        }
+                                        r.Link("sprSound", o, o->sprSound);
+                                        r.Link("sprMusic", o, o->sprMusic);
+                                        r.Link("lbSound", o, o->lbSound);
+                                        r.Link("lbMusic", o, o->lbMusic);
+                                        r.Link("sprSound2", o, o->sprSound2);
+                                        r.Link("sprMusic2", o, o->sprMusic2);
+                                        r.Link("lbSound2", o, o->lbSound2);
+                                        r.Link("lbMusic2", o, o->lbMusic2);
+                                        r.Link("lbLanguage", o, o->lbLanguage);
+                                      });
 }

@@ -23,7 +23,7 @@ class BackpackUI : public engine::Component {
   engine::Ref<engine::GameObject> backPackGroup;  // the backpack button and its panel
   std::vector<Item> listItems;                    // one authored button per weapon id
   engine::Ref<Game> game;
-  std::vector<int> backPackWeapons;               // weapon ids still available in this match
+  std::vector<int> backPackWeapons;  // weapon ids still available in this match
 
   void InitBackPack(const std::vector<int>& list);
   // Shows the buttons of the ids in backPackWeapons, and the group when any is shown.

@@ -14,8 +14,8 @@ void RegisterProgressComponents() {
     auto* s = obj.AddComponent<Storage>();
     s->catalogue = path;
   });
-  engine::ComponentRegistry::Register(
-      "DailyMissionController", [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
-        obj.AddComponent<DailyMissionController>();
-      });
+  engine::ComponentRegistry::Register("DailyMissionController",
+                                      [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
+                                        obj.AddComponent<DailyMissionController>();
+                                      });
 }

@@ -133,9 +133,9 @@ PowerUp ReadPowerUp(const json& j, const std::string& where) {
   r.OnlyKeys({"type", "itemName", "price", "desc", "sprName"});
   PowerUp p;
   if (!r.Get("type", true)) return p;
-  p.type = r.Choice<PowerUpType>("type", p.type,
-                                 {{"Heal", PowerUpType::Heal}, {"Immortal", PowerUpType::Immortal},
-                                  {"Freeze", PowerUpType::Freeze}});
+  p.type = r.Choice<PowerUpType>(
+      "type", p.type,
+      {{"Heal", PowerUpType::Heal}, {"Immortal", PowerUpType::Immortal}, {"Freeze", PowerUpType::Freeze}});
   p.itemName = r.Text("itemName", "", true);
   p.price = r.Int("price", 0, 0);
   p.desc = r.Text("desc", "");
@@ -192,8 +192,7 @@ bool Storage::Load(const std::string& resourcePath) {
     const json& jp = List(*root, "powerUps");
     for (size_t i = 0; i < jp.size(); ++i) p.push_back(ReadPowerUp(jp[i], "powerUps[" + std::to_string(i) + "]"));
     const json& ja = List(*root, "adventures");
-    for (size_t i = 0; i < ja.size(); ++i)
-      a.push_back(ReadAdventure(ja[i], "adventures[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < ja.size(); ++i) a.push_back(ReadAdventure(ja[i], "adventures[" + std::to_string(i) + "]"));
   } catch (const BadCatalogue& e) {
     engine::Log::Error("catalogue " + resourcePath + ": " + e.what() + "; the catalogue is left empty");
     return false;

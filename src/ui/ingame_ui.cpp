@@ -66,8 +66,7 @@ void IngameUI::ShowTime(const std::string& time, float duration) {
 }
 
 void IngameUI::ShowPowerUpCount() {
-  const int stock[3] = {PersistenData::HealPowerUps(), PersistenData::ImmoPowerUps(),
-                        PersistenData::FreezePowerUps()};
+  const int stock[3] = {PersistenData::HealPowerUps(), PersistenData::ImmoPowerUps(), PersistenData::FreezePowerUps()};
   for (int i = 0; i < 3; ++i) {
     engine::UILabel* lb = lbPowerUpCount[i].get();
     if (!lb) continue;

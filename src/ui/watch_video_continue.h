@@ -22,8 +22,8 @@ class WatchVideoContinue : public engine::Component {
 
   static WatchVideoContinue* instance;
 
-  EventList onWatchDoneEvent;  // kept for the revive; the revive itself goes through WatchAdsToRevive2
-  EventList onWatchFailEvent;  // run on decline or time-out
+  EventList onWatchDoneEvent;             // kept for the revive; the revive itself goes through WatchAdsToRevive2
+  EventList onWatchFailEvent;             // run on decline or time-out
   engine::Ref<engine::GameObject> panel;  // carries a scale tween for its pop-in
   engine::Ref<engine::GameObject> nothanksbutton;
   float timeToCount = Tuning::Current().reviveCountSeconds;

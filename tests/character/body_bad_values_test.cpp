@@ -98,13 +98,14 @@ TEST(BodyBadValues, EachIsRefusedOrClampedWithItsNameAndTheStickmanStillRuns) {
     world.engine.scene().Destroy(world.root);
     world.Run(1);
     engine::Log::ClearLines();
-    engine::GameObject* root = engine::Template(data, "stickman").Instantiate(world.engine.scene(), {0, 0, 0},
-                                                                                engine::Quat::Identity());
+    engine::GameObject* root =
+        engine::Template(data, "stickman").Instantiate(world.engine.scene(), {0, 0, 0}, engine::Quat::Identity());
     ASSERT_NE(root, nullptr);
     const std::string below = std::string(c.path).empty() ? "" : std::string("/") + c.path;
-    const std::string line =
-        std::string("template stickman: ") + c.type + " on \"Stickman" + below + "\": " + c.field + " " + c.said;
-    EXPECT_TRUE(engine::Log::Contains(line)) << line << "\n"
+    const std::string line = std::string("template stickman: ") + c.type + " on \"Stickman" + below + "\": " + c.field +
+                             " " + c.said;
+    EXPECT_TRUE(engine::Log::Contains(line))
+        << line << "\n"
         << (engine::Log::Lines().empty() ? "(nothing logged)" : engine::Log::Lines().back().text);
     engine::Transform* part = std::string(c.path).empty() ? &root->transform() : root->transform().Find(c.path);
     ASSERT_NE(part, nullptr);

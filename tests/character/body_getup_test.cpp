@@ -15,10 +15,10 @@ constexpr float kGetUpWithin = 1.5f;  // seconds; measured 0.3-0.9 s on the curr
 
 struct LyingCase {
   const char* name;
-  float roll;          // degrees about the arena normal: + lies on its back, - on its front
-  float yaw;           // degrees out of the arena plane
-  float run;           // Move direction held every frame; 0 runs not
-  float punchAt;       // z offset of a target struck at all the time; 0 strikes not
+  float roll;     // degrees about the arena normal: + lies on its back, - on its front
+  float yaw;      // degrees out of the arena plane
+  float run;      // Move direction held every frame; 0 runs not
+  float punchAt;  // z offset of a target struck at all the time; 0 strikes not
   bool lookingRight;
 };
 
@@ -47,21 +47,21 @@ TEST_P(BodyGetUp, StandsUpFromLyingFlat) {
     fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info));
     if (upAt < 0 && stickman_probe::IsUpright(*w.info)) upAt = i;
   });
-  EXPECT_GE(upAt, 0) << "still down after " << kGetUpWithin << " s, torso tilt "
-                     << stickman_probe::TorsoTilt(*w.info) << ", grounded " << w.info->isGrounded;
+  EXPECT_GE(upAt, 0) << "still down after " << kGetUpWithin << " s, torso tilt " << stickman_probe::TorsoTilt(*w.info)
+                     << ", grounded " << w.info->isGrounded;
   EXPECT_LT(fastest, 60.0f) << "getting up must not fling a body";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lying, BodyGetUp,
-    ::testing::Values(LyingCase{"Back", 90, 0, 0, 0, false}, LyingCase{"Front", -90, 0, 0, 0, false},
-                      LyingCase{"BackTurnedFacingRight", 90, 20, 0, 0, true},
-                      LyingCase{"FrontTurnedFacingRight", -90, -20, 0, 0, true},
-                      LyingCase{"BackRunningHeadFirst", 90, 0, 1, 0, false},
-                      LyingCase{"FrontRunningFeetFirst", -90, 0, -1, 0, true},
-                      LyingCase{"BackPunchingOverItsFeet", 90, 0, 0, 3, false},
-                      LyingCase{"FrontPunchingOverItsFeet", -90, 0, 0, -3, false},
-                      LyingCase{"BackRunningAndPunching", 90, 0, 1, -3, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lying, BodyGetUp,
+                         ::testing::Values(LyingCase{"Back", 90, 0, 0, 0, false},
+                                           LyingCase{"Front", -90, 0, 0, 0, false},
+                                           LyingCase{"BackTurnedFacingRight", 90, 20, 0, 0, true},
+                                           LyingCase{"FrontTurnedFacingRight", -90, -20, 0, 0, true},
+                                           LyingCase{"BackRunningHeadFirst", 90, 0, 1, 0, false},
+                                           LyingCase{"FrontRunningFeetFirst", -90, 0, -1, 0, true},
+                                           LyingCase{"BackPunchingOverItsFeet", 90, 0, 0, 3, false},
+                                           LyingCase{"FrontPunchingOverItsFeet", -90, 0, 0, -3, false},
+                                           LyingCase{"BackRunningAndPunching", 90, 0, 1, -3, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST(BodyLife, DeadItGoesLimpAndComesToRestThenRespawnStandsItUp) {
   w.health->Respawn(100);
   stickman_probe::UprightCounter c;
   w.Run(5 * 60, [&](int) { c.Sample(*w.info); });
-  std::printf("respawned: upright in the last frame %d, fastest body %.2f\n",
-              stickman_probe::IsUpright(*w.info), c.maxSpeed);
+  std::printf("respawned: upright in the last frame %d, fastest body %.2f\n", stickman_probe::IsUpright(*w.info),
+              c.maxSpeed);
   EXPECT_TRUE(stickman_probe::IsUpright(*w.info));
   EXPECT_LT(c.maxSpeed, kExplosionSpeed);
 }
@@ -134,7 +134,7 @@ TEST(BodyLife, KillBoundNamesGiveTheBurstAngle) {
     bool burst;
     float degrees;
   };
-  const Case cases[] = {{"Left", true, 180}, {"Right", true, 0},   {"Top", true, 90},
+  const Case cases[] = {{"Left", true, 180},   {"Right", true, 0},  {"Top", true, 90},
                         {"Bottom", true, -90}, {"Floor", false, 0}, {"top", false, 0}};
   for (const Case& c : cases) {
     float got = 12345;
@@ -209,10 +209,10 @@ TEST(BodyLife, AHitPushIsScaledAndCappedPerBody) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {{0, 0, 1500}, 20, 1.5f},   // torso: 30 / 20
-      {{0, 0, 1500}, 0.5f, 25},   // a hand: would be 60, capped
+      {{0, 0, 1500}, 20, 1.5f},  // torso: 30 / 20
+      {{0, 0, 1500}, 0.5f, 25},  // a hand: would be 60, capped
       {{0, 0, 0}, 5, 0},
-      {{0, nan, 1500}, 5, 0},     // a broken push pushes nothing
+      {{0, nan, 1500}, 5, 0},  // a broken push pushes nothing
   };
   for (const Case& c : cases) {
     engine::Vec3 impulse = part.PushImpulse(c.force, c.mass);

@@ -26,8 +26,8 @@ TEST(BodyLocomotion, StandsUprightForAMinute) {
     c.Sample(*w.info);
     if (i > 50 * 60) lateTorso = std::max(lateTorso, w.info->mainRig->velocity().Length());
   });
-  std::printf("standing: upright %.3f over %d steps, fastest body %.2f, torso in the last 10 s %.3f\n",
-              c.Fraction(), c.alive, c.maxSpeed, lateTorso);
+  std::printf("standing: upright %.3f over %d steps, fastest body %.2f, torso in the last 10 s %.3f\n", c.Fraction(),
+              c.alive, c.maxSpeed, lateTorso);
   EXPECT_GE(c.Fraction(), 0.95f);
   EXPECT_LT(c.maxSpeed, kExplosionSpeed);
   EXPECT_LT(lateTorso, 0.2f) << "standing still should not jitter";

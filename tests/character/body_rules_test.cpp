@@ -85,8 +85,8 @@ TEST(BodyRules, ContactAnglesSortGroundWallAndCeiling) {
     float degrees;
     S surface;
   };
-  const Case cases[] = {{0, S::Ground},  {75, S::Ground}, {75.1f, S::Wall},   {90, S::Wall},
-                        {95, S::Wall},   {95.1f, S::Ignored}, {180, S::Ignored}};
+  const Case cases[] = {{0, S::Ground}, {75, S::Ground},     {75.1f, S::Wall}, {90, S::Wall},
+                        {95, S::Wall},  {95.1f, S::Ignored}, {180, S::Ignored}};
   for (const Case& c : cases) {
     const float a = c.degrees * engine::kDeg2Rad;
     const Vec3 normal{0, std::cos(a), std::sin(a)};
@@ -108,13 +108,13 @@ TEST(BodyRules, GroundedWaitsAfterAJumpAndTheNearestFootGivesTheLandPosition) {
   };
   const Vec3 near{0, 0.4f, 0}, far{0, 0, 0.6f};  // the head is at (0, 1.6, 0)
   const Case cases[] = {
-      {0.1f, true, far, false, {}, 0, false, far},      // tracked but still airborne
-      {0.2f, true, far, false, {}, 0, false, far},      // the gate is "more than 0.2"
+      {0.1f, true, far, false, {}, 0, false, far},  // tracked but still airborne
+      {0.2f, true, far, false, {}, 0, false, far},  // the gate is "more than 0.2"
       {0.25f, true, far, false, {}, 0, true, far},
-      {1, true, far, true, near, 0, true, near},         // the nearer of two
+      {1, true, far, true, near, 0, true, near},  // the nearer of two
       {1, true, near, true, far, 0, true, near},
-      {1, false, near, true, far, 0, true, far},         // only touching feet count
-      {1, true, far, false, {}, 0.1f, true, far},        // the first touching foot always replaces
+      {1, false, near, true, far, 0, true, far},   // only touching feet count
+      {1, true, far, false, {}, 0.1f, true, far},  // the first touching foot always replaces
       {1, false, near, false, far, 0.7f, false, {9, 9, 9}},
   };
   for (const Case& c : cases) {
@@ -153,8 +153,8 @@ TEST(BodyRules, MovePushesBySignOnlyAndWaitsAQuarterSecondAfterAPunch) {
     bool lookingRight;
   };
   const Case cases[] = {
-      {-1, 10, -1, true}, {-0.3f, 10, -1, true}, {0, 10, 1, false}, {0.5f, 10, 1, false},
-      {NAN, 10, 1, false}, {-1, 0.2f, 0, false}, {-1, 0.25f, -1, true},
+      {-1, 10, -1, true},  {-0.3f, 10, -1, true}, {0, 10, 1, false},     {0.5f, 10, 1, false},
+      {NAN, 10, 1, false}, {-1, 0.2f, 0, false},  {-1, 0.25f, -1, true},
   };
   for (const Case& c : cases) {
     Fixture f(false);
@@ -276,14 +276,14 @@ TEST(BodyRules, StayInDimensionPinsToThePlaneAndTurnsAlongTheParent) {
 TEST(BodyRules, BodySoundsNeedTheSoundOnAClipAndNoScreenOverTheMenu) {
   struct Case {
     bool soundOn;
-    bool demo;         // a menu stickman, gated by the menu
-    bool panelShown;   // a screen covers the menu
+    bool demo;        // a menu stickman, gated by the menu
+    bool panelShown;  // a screen covers the menu
     bool clip;
     bool plays;
   };
   const Case cases[] = {
-      {true, false, false, true, true},  {false, false, false, true, false}, {true, true, false, true, true},
-      {true, true, true, true, false},   {true, false, false, false, false},
+      {true, false, false, true, true}, {false, false, false, true, false}, {true, true, false, true, true},
+      {true, true, true, true, false},  {true, false, false, false, false},
   };
   for (const Case& c : cases) {
     Fixture f;

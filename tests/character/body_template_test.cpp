@@ -23,8 +23,7 @@ TEST(BodyTemplate, TheStickmanCopiesCleanlyWithEveryPieceWired) {
   engine::Log::ClearLines();
   BodyWorld w;
   ASSERT_TRUE(w.info);
-  for (const auto& line : engine::Log::Lines())
-    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  for (const auto& line : engine::Log::Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 
   EXPECT_EQ(w.info->rigidbodies.size(), 15u);
   for (auto& rb : w.info->rigidbodies) {
@@ -85,15 +84,24 @@ TEST(BodyTemplate, BadValuesAreReportedAndKeepTheirDefaults) {
   })");
   engine::GameObject* root = engine::Template(data).Instantiate(eng.scene(), {}, engine::Quat::Identity());
   ASSERT_TRUE(root);
-  const char* expected[] = {"mainRig must be a path",        "no stock sound",
-                            "standForceCurve is not a list", "gravityForceMultiplayer is not a number",
-                            "rigsToDown must be a list",     "jumpTime must be 0 or more",
-                            "rigsToMove: no Rigidbody",      "mode must be one of",
-                            "runKnee needs",                 "switchTime must be 0 or more",
-                            "no object at \"nowhere\"",      "not a path",
-                            "width must be 0 or more",       "punchWait must be 0 or more",
-                            "kneeMultiplier is not a number", "handMultiplier must be 0 to 1000",
-                            "damage must be 0 to 1e+06",      "noRunAfterPunch must be 0 or more"};
+  const char* expected[] = {"mainRig must be a path",
+                            "no stock sound",
+                            "standForceCurve is not a list",
+                            "gravityForceMultiplayer is not a number",
+                            "rigsToDown must be a list",
+                            "jumpTime must be 0 or more",
+                            "rigsToMove: no Rigidbody",
+                            "mode must be one of",
+                            "runKnee needs",
+                            "switchTime must be 0 or more",
+                            "no object at \"nowhere\"",
+                            "not a path",
+                            "width must be 0 or more",
+                            "punchWait must be 0 or more",
+                            "kneeMultiplier is not a number",
+                            "handMultiplier must be 0 to 1000",
+                            "damage must be 0 to 1e+06",
+                            "noRunAfterPunch must be 0 or more"};
   for (const char* e : expected) EXPECT_TRUE(engine::Log::Contains(e)) << e;
   auto* standing = root->GetComponent<CharacterStanding>();
   EXPECT_EQ(standing->gravityForceMultiplayer, 1);

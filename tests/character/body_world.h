@@ -101,7 +101,9 @@ class BodyWorld {
       each(i);
     }
   }
-  void Run(int frames) { Run(frames, [](int) {}); }
+  void Run(int frames) {
+    Run(frames, [](int) {});
+  }
 
   engine::Engine engine;
   engine::GameObject* floor = nullptr;

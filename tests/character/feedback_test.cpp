@@ -148,15 +148,14 @@ TEST_F(FeedbackTest, ZeroFlashTimeLastsOneFrame) {
 }
 
 TEST_F(FeedbackTest, RendererLoaderLinksPartsAndLaterRenderers) {
-  nlohmann::json data = {
-      {"name", "stick"},
-      {"components",
-       {{{"type", "CharacterRenderer"},
-         {"lines", {"arm", "late", "nowhere"}},
-         {"sprites", {"head"}},
-         {"hitColor", {1, 0, 0, 1}},
-         {"hitTime", 0.25}}}},
-      {"children", {{{"name", "arm"}}, {{"name", "head"}}, {{"name", "late"}}}}};
+  nlohmann::json data = {{"name", "stick"},
+                         {"components",
+                          {{{"type", "CharacterRenderer"},
+                            {"lines", {"arm", "late", "nowhere"}},
+                            {"sprites", {"head"}},
+                            {"hitColor", {1, 0, 0, 1}},
+                            {"hitTime", 0.25}}}},
+                         {"children", {{{"name", "arm"}}, {{"name", "head"}}, {{"name", "late"}}}}};
   // The renderers of "arm" and "head" exist when the copy is wired; "late" gets its own afterwards,
   // as a part that makes its renderer at creation would.
   engine::ComponentRegistry::Register("TestLine", [](GameObject& o, const nlohmann::json&, engine::BuildContext&) {
@@ -198,8 +197,8 @@ class ParticlesTest : public FeedbackTest {
   }
   std::vector<engine::Ref<engine::ParticleSystem>*> All() {
     CharacterParticles& p = *particles;
-    return {&p.fallOutEffect, &p.footEffect, &p.jumpEffect, &p.punchEffect, &p.takeDamageEffect,
-            &p.healEffect,    &p.immoEffect, &p.freezeEffect};
+    return {&p.fallOutEffect,    &p.footEffect, &p.jumpEffect, &p.punchEffect,
+            &p.takeDamageEffect, &p.healEffect, &p.immoEffect, &p.freezeEffect};
   }
   GameObject* root = nullptr;
   CharacterInformation* hub = nullptr;
@@ -230,10 +229,25 @@ TEST_F(ParticlesTest, PlaysMoveAimAndStartTheirEffects) {
   };
   CharacterParticles& p = *particles;
   const std::vector<Case> cases = {
-      {"fall out", &p.fallOutEffect, [&] { p.PlayFalloutEffect(at, {0, 180, 0}); }, {0, 0, -1}},
+      {"fall out",
+       &p.fallOutEffect,
+       [&] {
+         p.PlayFalloutEffect(at, {0, 180, 0});
+       },
+       {0, 0, -1}},
       {"jump", &p.jumpEffect, [&] { p.PlayJumpEffect(at); }, {}},
-      {"punch", &p.punchEffect, [&] { p.PlayPunchEffect(at, at + Vec3{0, 3, 0}); }, {0, 1, 0}},
-      {"damage", &p.takeDamageEffect, [&] { p.PlayTakeDamageEffect(at, {0, 0, 0.01f}); }, {0, 0, 1}},
+      {"punch",
+       &p.punchEffect,
+       [&] {
+         p.PlayPunchEffect(at, at + Vec3{0, 3, 0});
+       },
+       {0, 1, 0}},
+      {"damage",
+       &p.takeDamageEffect,
+       [&] {
+         p.PlayTakeDamageEffect(at, {0, 0, 0.01f});
+       },
+       {0, 0, 1}},
       {"heal", &p.healEffect, [&] { p.PlayHealthEffect(at); }, {}},
       {"freeze", &p.freezeEffect, [&] { p.PlayFreezeEffect(at); }, {}},
   };
@@ -304,7 +318,9 @@ TEST_F(FeedbackTest, ParticlesLoaderReportsBadEffectData) {
   const std::vector<Case> cases = {
       {"no file named", {{"type", "CharacterParticles"}}, "names no effects file"},
       {"missing file", {{"type", "CharacterParticles"}, {"effects", "effects/none.json"}}, "not a readable"},
-      {"a path out of the assets", {{"type", "CharacterParticles"}, {"effects", "../CMakeLists.txt"}}, "not a readable"},
+      {"a path out of the assets",
+       {{"type", "CharacterParticles"}, {"effects", "../CMakeLists.txt"}},
+       "not a readable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -389,8 +405,8 @@ TEST_F(NumbersTest, NumberTextRoundsHalvesToEvenAfterTheSampleText) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {13.5f, "", "14"}, {12.5f, "", "12"}, {13.5f, "-", "-14"}, {0.5f, "-", "-0"},
-      {7.49f, "-", "-7"}, {2.5f, "", "2"},  {1e12f, "", "2147483647"},
+      {13.5f, "", "14"},  {12.5f, "", "12"}, {13.5f, "-", "-14"},       {0.5f, "-", "-0"},
+      {7.49f, "-", "-7"}, {2.5f, "", "2"},   {1e12f, "", "2147483647"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
@@ -407,7 +423,8 @@ TEST_F(NumbersTest, PositionIsTheScreenPointLessTheIntegerCentre) {
     engine::Vec2 canvas;
     Vec3 world;
   };
-  for (const Case& c : std::vector<Case>{{{1920, 1080}, {0, 3, 1}}, {{1921, 1081}, {0, 5, -3}}, {{801, 600}, {0, 1, 4}}}) {
+  for (const Case& c :
+       std::vector<Case>{{{1920, 1080}, {0, 3, 1}}, {{1921, 1081}, {0, 5, -3}}, {{801, 600}, {0, 1, 4}}}) {
     SCOPED_TRACE(c.canvas.x);
     camera->canvasSize = c.canvas;
     display->OnTakeDamage(10, false, c.world);

@@ -84,9 +84,9 @@ TEST_F(StickmanFeedbackTest, TemplateWiresHealthColourAndEffects) {
   EXPECT_EQ(renderer->sprites[0]->color, Color::Red());
   EXPECT_EQ(particles->fallOutEffect->startColor, Color::Red());
   EXPECT_EQ(particles->takeDamageEffect->startColor, Color::Red());
-  for (auto* fx : {&particles->fallOutEffect, &particles->footEffect, &particles->jumpEffect,
-                   &particles->punchEffect, &particles->takeDamageEffect, &particles->healEffect,
-                   &particles->immoEffect, &particles->freezeEffect})
+  for (auto* fx :
+       {&particles->fallOutEffect, &particles->footEffect, &particles->jumpEffect, &particles->punchEffect,
+        &particles->takeDamageEffect, &particles->healEffect, &particles->immoEffect, &particles->freezeEffect})
     EXPECT_TRUE(*fx);
 }
 

@@ -355,8 +355,9 @@ TEST_F(HealthTest, KillCreditGoesToTheAttackerOrTheLastHitterWithinFiveSeconds) 
     EXPECT_EQ(victimSeen, victim.hub);
     EXPECT_EQ(hitter.hub->kills, c.lastHitterCredited ? 1 : 0);
     EXPECT_EQ(other.hub->kills, c.killedByAttacker ? 1 : 0);
-    CharacterInformation* expected =
-        own ? victim.hub : c.killedByAttacker ? other.hub : (c.lastHitterCredited ? hitter.hub : nullptr);
+    CharacterInformation* expected = own                  ? victim.hub
+                                     : c.killedByAttacker ? other.hub
+                                                          : (c.lastHitterCredited ? hitter.hub : nullptr);
     EXPECT_EQ(killerSeen, expected);
   }
 }
@@ -415,8 +416,10 @@ TEST_F(HealthTest, LoaderReadsValuesAndWiresTheHub) {
   EXPECT_FLOAT_EQ(h->headshotMultiplier, 2.5f);
   EXPECT_FLOAT_EQ(h->damageReduceMultiplier, 1);
   EXPECT_FLOAT_EQ(h->maxHealth, 150);
-  EXPECT_TRUE(test_support::Logged("template stick: CharacterHealth on \"stick\": damageReduceMultiplier is not a number"));
-  EXPECT_TRUE(test_support::Logged("template stick: CharacterHealth on \"stick\": no CharacterInformation on the same object"));
+  EXPECT_TRUE(
+      test_support::Logged("template stick: CharacterHealth on \"stick\": damageReduceMultiplier is not a number"));
+  EXPECT_TRUE(
+      test_support::Logged("template stick: CharacterHealth on \"stick\": no CharacterInformation on the same object"));
   // Hubless health turns every hit away instead of failing.
   h->Respawn(-1);
   h->sinceSpawn = 10;

@@ -50,8 +50,8 @@ TEST(Aim, TheStickPlacesTheTargetOnACircleOfTheAimAccuracy) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases = {
-      {{1, 0}, {0, 0, -r}},            // right on screen is -z
-      {{0, 0.2f}, {0, r, 0}},          // any tilt reaches the full radius
+      {{1, 0}, {0, 0, -r}},    // right on screen is -z
+      {{0, 0.2f}, {0, r, 0}},  // any tilt reaches the full radius
       {{-3, 4}, {0, 0.8f * r, 0.6f * r}},
       {{0, 0}, {0, 0.8f * r, 0.6f * r}},  // centred: stays
       {{nan, 1}, {0, 0.8f * r, 0.6f * r}},

@@ -36,9 +36,7 @@ struct Standing {
     a = fighting_test::Wrap(w.root);
     Settle(45);
   }
-  bool ok() const {
-    return a && a.fighting->rightHandPunch && a.fighting->leftHandPunch && a.fighting->leftKneePunch;
-  }
+  bool ok() const { return a && a.fighting->rightHandPunch && a.fighting->leftHandPunch && a.fighting->leftKneePunch; }
   void Aim() { a.AimAt(a.Torso() + engine::Vec3{0, 0.1f, -1}); }
   void Settle(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -54,9 +52,7 @@ struct Standing {
 
 class PunchTest : public ::testing::Test, public Standing {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(ok()) << "the template gives both hands and the left knee a CharacterPunch";
-  }
+  void SetUp() override { ASSERT_TRUE(ok()) << "the template gives both hands and the left knee a CharacterPunch"; }
 };
 
 TEST_F(PunchTest, OneStrikePerHalfSecondAndTheHandsTakeTurnsFromTheRight) {
@@ -70,7 +66,7 @@ TEST_F(PunchTest, OneStrikePerHalfSecondAndTheHandsTakeTurnsFromTheRight) {
     Settle(13);  // 0.47 s
     EXPECT_FALSE(a.fighting->DoPunch()) << "still within half a second of strike " << n;
     EXPECT_EQ(Striking(a), "") << "a strike lasts punchTime";
-    Settle(3);   // 0.52 s
+    Settle(3);  // 0.52 s
   }
   EXPECT_EQ(strikes, (std::vector<std::string>{"right", "left", "right", "left"}));
 }
@@ -103,7 +99,7 @@ TEST_F(PunchTest, AirborneOrJustJumpedTheKneeStrikesWithoutBreakingTheHandTurns)
     bool knee;
   };
   const std::vector<Case> cases = {
-      {"on its feet", 0.0f, 1.0f, false},      {"0.3 s off the ground", 0.3f, 1.0f, false},
+      {"on its feet", 0.0f, 1.0f, false},           {"0.3 s off the ground", 0.3f, 1.0f, false},
       {"0.31 s off the ground", 0.31f, 1.0f, true}, {"0.39 s after a jump", 0.0f, 0.39f, true},
       {"0.4 s after a jump", 0.0f, 0.4f, false},
   };
@@ -158,8 +154,8 @@ TEST(Punch, AWallStopsTheStrikeALooseCrateDoesNot) {
     // A little in front of the resting left fist, in its way.
     const engine::Vec3 fist = a.fighting->leftHand->position();
     const engine::Vec3 at{0, a.Torso().y - 0.1f, fist.z - 0.25f};
-    engine::GameObject* block =
-        body_test::AddBox(s.w.engine.scene(), "block", c.dynamic ? "" : "Ground", at, {1, 0.8f, 0.2f});
+    engine::GameObject* block = body_test::AddBox(s.w.engine.scene(), "block", c.dynamic ? "" : "Ground", at,
+                                                  {1, 0.8f, 0.2f});
     if (c.dynamic) {
       auto* rb = block->AddComponent<engine::Rigidbody>();
       rb->SetMass(3);

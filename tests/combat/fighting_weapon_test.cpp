@@ -94,8 +94,9 @@ TEST_F(WeaponTest, ADroppedWeaponIgnoresItsFormerHolderForThreeSeconds) {
   };
   Fighter b = fighting_test::AddFighter(w, {0, 0, -4}, 10);
   ASSERT_TRUE(b);
-  for (const Case& c : {Case{"left alone", Meanwhile::nothing, 0}, Case{"taken by another", Meanwhile::takenByAnother, 10},
-                        Case{"its holder gone", Meanwhile::holderGone, 0}}) {
+  for (const Case& c :
+       {Case{"left alone", Meanwhile::nothing, 0}, Case{"taken by another", Meanwhile::takenByAnother, 10},
+        Case{"its holder gone", Meanwhile::holderGone, 0}}) {
     SCOPED_TRACE(c.name);
     Fighter holder = c.meanwhile == Meanwhile::holderGone ? fighting_test::AddFighter(w, {0, 0, 4}, 11) : a;
     ASSERT_TRUE(holder);
@@ -160,8 +161,8 @@ TEST(WeaponHold, TheWeaponIsHeldOnTheAimSidePointingAtTheAim) {
     const char* name;
     engine::Vec3 aim;  // from the torso
   };
-  for (const Case& c : {Case{"screen right", {0, 0, -2}}, Case{"screen left", {0, 0, 2}},
-                        Case{"up and right", {0, 1.5f, -1.5f}}}) {
+  for (const Case& c :
+       {Case{"screen right", {0, 0, -2}}, Case{"screen left", {0, 0, 2}}, Case{"up and right", {0, 1.5f, -1.5f}}}) {
     SCOPED_TRACE(c.name);
     BodyWorld w;
     Fighter a = fighting_test::Wrap(w.root);

@@ -45,8 +45,7 @@ TEST_F(HazardTest, RicochetHurtsAStickmanOnlyWhileItHasBouncesLeft) {
   for (const Case& c : std::vector<Case>{{2, false}, {3, true}}) {
     SCOPED_TRACE(c.bounceCount);
     float before = w->health->currentHealth;
-    auto* b = Launch<BounceBullet>("templates/projectiles/bounce_bullet.json", {0, 1.3f, 5}, {0, 0, 1}, 10,
-                                   nullptr);
+    auto* b = Launch<BounceBullet>("templates/projectiles/bounce_bullet.json", {0, 1.3f, 5}, {0, 0, 1}, 10, nullptr);
     b->bounceCount = c.bounceCount;
     engine::Ref<BounceBullet> shot(b);
     ASSERT_GE(FramesUntil([&] { return !shot; }, 40), 0) << "never reached the stickman";

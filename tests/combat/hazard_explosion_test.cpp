@@ -166,8 +166,8 @@ TEST_F(HazardTest, CrateBlastHurtsWithLinearFalloffAndNotAtAllFromSixUnits) {
 
 TEST_F(HazardTest, BlastThrowsAStickmanHardButNoBodyFasterThanSixtyAndNeverNaN) {
   struct Case {
-    float away;         // of the crate from the hip, along z, at floor level
-    float minThrow;     // hip displacement it should reach within a second
+    float away;      // of the crate from the hip, along z, at floor level
+    float minThrow;  // hip displacement it should reach within a second
   };
   for (const Case& c : std::vector<Case>{{0.5f, 1.0f}, {1.5f, 1.5f}, {3, 1.0f}, {5, 0.3f}}) {
     SCOPED_TRACE(c.away);

@@ -20,19 +20,17 @@ using nlohmann::json;
 // A beam object as the maps have one: a static block, a muzzle below it and an end marker.
 engine::GameObject* Beam(engine::Scene& scene, const char* type, Vec3 at, Vec3 muzzle, Vec3 muzzleEuler,
                          float maxDistance) {
-  json t = {{"name", "Turret"},
-            {"components",
-             {{{"type", "BoxCollider"}, {"size", {0.6, 0.6, 0.6}}},
-              {{"type", "LineRenderer"}, {"width", 0.08}, {"color", "#FF2020"}},
-              {{"type", type},
-               {"startRaycastPoint", "Muzzle"},
-               {"endLaser", "End"},
-               {"maxLaserDistance", maxDistance}}}},
-            {"children",
-             {{{"name", "Muzzle"},
-               {"position", {muzzle.x, muzzle.y, muzzle.z}},
-               {"rotation", {muzzleEuler.x, muzzleEuler.y, muzzleEuler.z}}},
-              {{"name", "End"}}}}};
+  json t = {
+      {"name", "Turret"},
+      {"components",
+       {{{"type", "BoxCollider"}, {"size", {0.6, 0.6, 0.6}}},
+        {{"type", "LineRenderer"}, {"width", 0.08}, {"color", "#FF2020"}},
+        {{"type", type}, {"startRaycastPoint", "Muzzle"}, {"endLaser", "End"}, {"maxLaserDistance", maxDistance}}}},
+      {"children",
+       {{{"name", "Muzzle"},
+         {"position", {muzzle.x, muzzle.y, muzzle.z}},
+         {"rotation", {muzzleEuler.x, muzzleEuler.y, muzzleEuler.z}}},
+        {{"name", "End"}}}}};
   return engine::Template(t, "turret").Instantiate(scene, at, engine::Quat::Identity());
 }
 
@@ -110,8 +108,7 @@ TEST_F(HazardTest, PlainLaserEndsAtWhatItHitsOrAtFullLengthAndHurtsNoOne) {
 }
 
 TEST_F(FarHazardTest, BeamWithoutAStartPointDrawsNothingAndDoesNotFail) {
-  json t = {{"name", "Turret"},
-            {"components", {{{"type", "LineRenderer"}}, {{"type", "LaserTurret"}}}}};
+  json t = {{"name", "Turret"}, {"components", {{{"type", "LineRenderer"}}, {{"type", "LaserTurret"}}}}};
   engine::GameObject* o = engine::Template(t, "bare").Instantiate(scene(), {0, 5, 0}, engine::Quat::Identity());
   Frames(3);
   EXPECT_FALSE(o->GetComponent<LaserTurret>()->hit.has_value());

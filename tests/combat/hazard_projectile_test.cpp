@@ -117,7 +117,7 @@ TEST_F(FarHazardTest, WallHitLeavesTheImpactEffectForOnePointOneSecondsAfterTheS
   EXPECT_EQ(spark->transform().parent(), nullptr);
   EXPECT_TRUE(spark->isPlaying());
   EXPECT_NEAR(spark->transform().position().z, 5.75f, 0.15f);  // at the wall's face
-  Frames(62);                                                   // 1.03 s
+  Frames(62);                                                  // 1.03 s
   EXPECT_TRUE(spark);
   Frames(6);  // 1.13 s
   EXPECT_FALSE(spark);
@@ -162,8 +162,7 @@ TEST_F(HazardTest, ShotsHitEveryPartOfAStickmanAndCreditTheShooter) {
   engine::GameObject* shooterObj = scene().CreateObject("shooter");
   auto* shooter = shooterObj->AddComponent<CharacterInformation>();
   std::vector<std::pair<CharacterInformation*, float>> hits;
-  w->health->OnStickmanTakeDamage.Subscribe(
-      [&](CharacterInformation* a, float d) { hits.emplace_back(a, d); });
+  w->health->OnStickmanTakeDamage.Subscribe([&](CharacterInformation* a, float d) { hits.emplace_back(a, d); });
   int shots = 0;
   for (CharacterPart* part : w->root->GetComponentsInChildren<CharacterPart>()) {
     SCOPED_TRACE(part->gameObject()->name);

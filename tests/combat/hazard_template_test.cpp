@@ -24,9 +24,9 @@ TEST_F(FarHazardTest, ShippedTemplatesLoadCleanAndCarryTheirPieces) {
     const char* kind;  // "bullet", "bounce", "grenade", "crate"
   };
   const std::vector<Case> cases = {
-      {"templates/projectiles/bullet.json", "bullet"},      {"templates/projectiles/pellet.json", "bullet"},
+      {"templates/projectiles/bullet.json", "bullet"},       {"templates/projectiles/pellet.json", "bullet"},
       {"templates/projectiles/heavy_bullet.json", "bullet"}, {"templates/projectiles/bounce_bullet.json", "bounce"},
-      {"templates/projectiles/grenade.json", "grenade"},    {"templates/exploding_box.json", "crate"},
+      {"templates/projectiles/grenade.json", "grenade"},     {"templates/exploding_box.json", "crate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -78,13 +78,15 @@ TEST_F(FarHazardTest, BadLoaderValuesAreNamedAndTheDefaultsKept) {
       {{{"type", "Bullet"}, {"speed", std::nan("")}}, "Bullet on \"thing\": speed is not a finite number"},
       {{{"type", "Explosion"}, {"force", 1e12}}, "Explosion on \"thing\": force must be 0 to 1e+06"},
       {{{"type", "Bullet"}, {"hitpar", "Nowhere"}}, "Bullet on \"thing\": hitpar: no ParticleSystem at \"Nowhere\""},
-      {{{"type", "BounceBullet"}, {"bounceCount", "three"}}, "BounceBullet on \"thing\": bounceCount is not a whole number"},
+      {{{"type", "BounceBullet"}, {"bounceCount", "three"}},
+       "BounceBullet on \"thing\": bounceCount is not a whole number"},
       {{{"type", "Grenade"}, {"friction", 2}}, "Grenade on \"thing\": friction must be 0 to 1"},
       {{{"type", "Explosion"}, {"sound", "kazoo"}}, "Explosion on \"thing\": sound is not a stock sound"},
       {{{"type", "Explosion"}, {"radius", "big"}}, "Explosion on \"thing\": radius is not a number"},
       {{{"type", "BombCrate"}, {"explode", "Missing"}}, "BombCrate on \"thing\": explode: no Explosion at \"Missing\""},
       {{{"type", "BombCrate"}, {"explodeAfter", -1}}, "BombCrate on \"thing\": explodeAfter must be 0 or more"},
-      {{{"type", "LaserTurret"}, {"startRaycastPoint", 5}}, "LaserTurret on \"thing\": startRaycastPoint must be a path"},
+      {{{"type", "LaserTurret"}, {"startRaycastPoint", 5}},
+       "LaserTurret on \"thing\": startRaycastPoint must be a path"},
       {{{"type", "Laser"}, {"endLaser", "Missing"}}, "Laser on \"thing\": endLaser: no object at \"Missing\""},
       {{{"type", "Laser"}, {"maxLaserDistance", 0}}, "Laser on \"thing\": maxLaserDistance must be 0.001 to 1000"},
   };

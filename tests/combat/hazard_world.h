@@ -46,8 +46,7 @@ class HazardTest : public ::testing::Test {
   // Lets the stickman's spawn grace pass, so hits count.
   void PastSpawnGrace() { Frames(40); }
 
-  engine::GameObject* Spawn(const std::string& path, engine::Vec3 at,
-                            engine::Quat rot = engine::Quat::Identity()) {
+  engine::GameObject* Spawn(const std::string& path, engine::Vec3 at, engine::Quat rot = engine::Quat::Identity()) {
     auto t = engine::Template::Load(path);
     EXPECT_TRUE(t.has_value()) << path;
     if (!t) return nullptr;

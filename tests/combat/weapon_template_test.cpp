@@ -40,8 +40,7 @@ TEST(WeaponTemplate, EveryCatalogueWeaponLoadsAndFiresItsType) {
     engine::Log::ClearLines();
     Weapon* gun = w.Hold(rec.templatePath);
     ASSERT_TRUE(gun);
-    for (const auto& line : engine::Log::Lines())
-      EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    for (const auto& line : engine::Log::Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
     EXPECT_EQ(gun->id, rec.id);
     EXPECT_EQ(gun->itemName, rec.itemName);
     EXPECT_EQ(gun->damage, rec.damage);

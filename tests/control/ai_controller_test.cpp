@@ -138,7 +138,7 @@ TEST_F(AIControllerTest, UnarmedItRunsForTheNearerWeapon) {
   CharacterInformation* enemy = AddStickman(30, 1);
   Frames(10);
   const Vec3 self = me->mainRig->position();
-  AddWeapon(self + Vec3{0, 3, 4});           // 5 away
+  AddWeapon(self + Vec3{0, 3, 4});                    // 5 away
   Weapon* nearer = AddWeapon(self + Vec3{0, 0, -4});  // 4 away
   Enemies({me, enemy});
   UntilActing();
@@ -156,12 +156,12 @@ TEST_F(AIControllerTest, UnarmedItRunsForTheNearerWeapon) {
 struct BandCase {
   const char* what;
   bool armed;
-  float range;        // gunRange or punchRange
+  float range;  // gunRange or punchRange
   float rangeDelta;
-  float distance;     // enemy along +z
+  float distance;  // enemy along +z
   float sincePunch;
-  int move;           // -1 backs away, +1 closes in, 0 stands
-  bool attacks;       // a shot (armed) or a strike (unarmed) this frame
+  int move;      // -1 backs away, +1 closes in, 0 stands
+  bool attacks;  // a shot (armed) or a strike (unarmed) this frame
 };
 
 class BandTest : public AIWorld, public ::testing::WithParamInterface<BandCase> {};
@@ -199,22 +199,21 @@ TEST_P(BandTest, BacksAwayStandsOrClosesIn) {
     EXPECT_EQ(fighting->sincePunch < 0.1f, c.attacks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, BandTest,
-    ::testing::Values(
-        // gunRange 10, rangeDelta 0.25: the band is 7.5..12.5.
-        BandCase{"armed_close", true, 10, 0.25f, 6, 10, -1, false},
-        BandCase{"armed_inside", true, 10, 0.25f, 10, 10, 0, true},
-        BandCase{"armed_far", true, 10, 0.25f, 14, 10, +1, false},
-        // punchRange 2, rangeDelta 0.5: the band is 1..3, and 2..6 for 0.5 s after a strike began.
-        BandCase{"unarmed_close", false, 2, 0.5f, 0.8f, 10, -1, true},
-        BandCase{"unarmed_inside_in_reach", false, 2, 0.5f, 1.6f, 10, 0, true},
-        BandCase{"unarmed_inside_out_of_reach", false, 2, 0.5f, 2.6f, 10, 0, false},
-        BandCase{"unarmed_far", false, 2, 0.5f, 3.6f, 10, +1, false},
-        BandCase{"after_strike_close", false, 2, 0.5f, 1.6f, 0.3f, -1, false},
-        BandCase{"after_strike_inside", false, 2, 0.5f, 4, 0.3f, 0, false},
-        BandCase{"after_strike_far", false, 2, 0.5f, 6.6f, 0.3f, +1, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Ranges, BandTest,
+                         ::testing::Values(
+                             // gunRange 10, rangeDelta 0.25: the band is 7.5..12.5.
+                             BandCase{"armed_close", true, 10, 0.25f, 6, 10, -1, false},
+                             BandCase{"armed_inside", true, 10, 0.25f, 10, 10, 0, true},
+                             BandCase{"armed_far", true, 10, 0.25f, 14, 10, +1, false},
+                             // punchRange 2, rangeDelta 0.5: the band is 1..3, and 2..6 for 0.5 s after a strike began.
+                             BandCase{"unarmed_close", false, 2, 0.5f, 0.8f, 10, -1, true},
+                             BandCase{"unarmed_inside_in_reach", false, 2, 0.5f, 1.6f, 10, 0, true},
+                             BandCase{"unarmed_inside_out_of_reach", false, 2, 0.5f, 2.6f, 10, 0, false},
+                             BandCase{"unarmed_far", false, 2, 0.5f, 3.6f, 10, +1, false},
+                             BandCase{"after_strike_close", false, 2, 0.5f, 1.6f, 0.3f, -1, false},
+                             BandCase{"after_strike_inside", false, 2, 0.5f, 4, 0.3f, 0, false},
+                             BandCase{"after_strike_far", false, 2, 0.5f, 6.6f, 0.3f, +1, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // --- jumps ---
 
@@ -323,8 +322,8 @@ TEST_P(DamageLookTest, EveryTwoSecondsFirstAfterThreeItTurnsOnWhoHurtItMostExcep
   ai->targetEnemy = a;
   Frames(30);  // past the spawn grace
   w->health->TakeDamage(5, b, false);
-  w->health->TakeDamage(0, a, false);  // no hit at all
-  Frames(7);   // past the hit cool-down
+  w->health->TakeDamage(0, a, false);    // no hit at all
+  Frames(7);                             // past the hit cool-down
   w->health->TakeDamage(20, me, false);  // its own blast: never its enemy
   EXPECT_EQ(ai->damageInfos[2].totalDamage, 5);
   EXPECT_EQ(ai->damageInfos[1].totalDamage, 0);

@@ -183,7 +183,8 @@ TEST_F(AutopilotMatchTest, WalksToADroppedWeaponAndPicksItUp) {
     if (dropped) engine.scene().Destroy(dropped->gameObject());
   const Vec3 start = human->mainRig->position();
   ASSERT_FALSE(game->weaponPoolIDs.empty());
-  Weapon* weapon = game->SpawnWeapon(game->weaponPoolIDs[0], nullptr, {0, start.y + 0.5f, start.z > 0 ? start.z - 4 : start.z + 4}, false);
+  Weapon* weapon = game->SpawnWeapon(game->weaponPoolIDs[0], nullptr,
+                                     {0, start.y + 0.5f, start.z > 0 ? start.z - 4 : start.z + 4}, false);
   ASSERT_TRUE(weapon);
   float farthest = 0;
   for (int i = 0; i < 60 * 12 && !fighting->hasWeapon; ++i) {

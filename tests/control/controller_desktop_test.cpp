@@ -35,7 +35,7 @@ TEST_F(ControllerDesktopTest, KeysWriteTheStickValue) {
     Vec2 want;  // externalValue
   };
   const std::vector<Case> cases = {
-      {{}, {0, 0}},          {{'d'}, {1, 0}},       {{Key::Right}, {1, 0}}, {{'a'}, {-1, 0}},
+      {{}, {0, 0}},           {{'d'}, {1, 0}},      {{Key::Right}, {1, 0}}, {{'a'}, {-1, 0}},
       {{Key::Left}, {-1, 0}}, {{'s'}, {0, -1}},     {{Key::Down}, {0, -1}}, {{'w'}, {0, 1}},
       {{Key::Space}, {0, 1}}, {{'d', 'w'}, {1, 1}}, {{'d', 'a'}, {0, 0}},
   };

@@ -25,9 +25,9 @@ TEST_F(ControllerMoveTest, StickThresholdsAreStrict) {
   };
   // Jumps last: a stickman in the air would read as sitting.
   const std::vector<Case> cases = {
-      {{0, 0}, false, false, false},       {{0.1f, 0}, false, false, false},  {{-0.1f, 0}, false, false, false},
-      {{0.11f, 0}, true, false, false},    {{-0.11f, 0}, true, false, false}, {{0, -0.9f}, false, false, false},
-      {{0, -0.91f}, false, true, false},   {{0, 0.5f}, false, false, false},  {{0, 0.51f}, false, false, true},
+      {{0, 0}, false, false, false},     {{0.1f, 0}, false, false, false},  {{-0.1f, 0}, false, false, false},
+      {{0.11f, 0}, true, false, false},  {{-0.11f, 0}, true, false, false}, {{0, -0.9f}, false, false, false},
+      {{0, -0.91f}, false, true, false}, {{0, 0.5f}, false, false, false},  {{0, 0.51f}, false, false, true},
   };
   ASSERT_FALSE(w->movement->rigsToDown.empty());
   engine::Rigidbody* pressed = w->movement->rigsToDown.front().get();

@@ -85,7 +85,8 @@ TEST_F(ControllerPowerUpTest, HealFillsAndTheCountersShowTheNewStock) {
   auto* hud = hudObj->AddComponent<IngameUI>();
   for (int i = 0; i < 3; ++i) {
     engine::GameObject* button = w->engine.scene().CreateObject("button", &hudObj->transform());
-    hud->lbPowerUpCount[i] = w->engine.scene().CreateObject("count", &button->transform())->AddComponent<engine::UILabel>();
+    hud->lbPowerUpCount[i] =
+        w->engine.scene().CreateObject("count", &button->transform())->AddComponent<engine::UILabel>();
   }
   game->ingameUI = hud;
   Bind();

@@ -79,11 +79,11 @@ TEST_F(JoystickTest, DragsStayWithinTheRadiusInTheirOwnDirection) {
     Vec2 wantValue;  // Value() after the drag
   };
   const std::vector<Case> cases = {
-      {{r * 0.5f, 0}, {0.5f, 0}},           // inside: the knob follows the finger
-      {{0, -r}, {0, -1}},                   // exactly on the circle: stays there
-      {{r * 3, r * 4}, {0.6f, 0.8f}},       // beyond: onto the circle, same direction
+      {{r * 0.5f, 0}, {0.5f, 0}},      // inside: the knob follows the finger
+      {{0, -r}, {0, -1}},              // exactly on the circle: stays there
+      {{r * 3, r * 4}, {0.6f, 0.8f}},  // beyond: onto the circle, same direction
       {{-r * 10, 0}, {-1, 0}},
-      {{0, 0}, {0, 0}},                     // back on the centre
+      {{0, 0}, {0, 0}},  // back on the centre
   };
   const Vec2 ring{60, -30};
   Down(ring);

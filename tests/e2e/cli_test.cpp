@@ -37,7 +37,7 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--at-frame", "3"},
       {"--headless", "--frames", "99999999999999999999999"},
       {"--headless", "--frames", "5", "--screenshot", dir + "/late.png", "--at-frame", "30"},  // never reached
-      {"--headless", "--screenshot", dir + "/zero.png", "--at-frame", "0"},  // frames count from 1
+      {"--headless", "--screenshot", dir + "/zero.png", "--at-frame", "0"},                    // frames count from 1
       {"--headless", "--seed", "1", "--seed", "2"},
       {"--headless", "--seed=1", "--seed", "2"},
       {"--headless", "--headless"},
@@ -178,7 +178,8 @@ TEST(CommandLine, QuietByDefaultCompleteOnRequestAndInTheLogFile) {
 TEST(CommandLine, HeadlessRunPrintsAReportThatRepeatsForASeed) {
   std::string dir = e2e::TempDir("report");
   auto run = [&](const std::string& seed) {
-    return RunProgram({"--headless", "--frames", "600", "--seed", seed, "--report", "--prefs", dir + "/p" + seed + ".db"});
+    return RunProgram(
+        {"--headless", "--frames", "600", "--seed", seed, "--report", "--prefs", dir + "/p" + seed + ".db"});
   };
   auto a = run("1"), b = run("1");
   ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -202,8 +203,9 @@ TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   int moved = 0;
   for (auto& e : std::filesystem::directory_iterator(dir))
-    if (std::string name = e.path().filename().string(); name.rfind("prefs.db.", 0) == 0 &&
-        name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos && name != "prefs.db.log")
+    if (std::string name = e.path().filename().string();
+        name.rfind("prefs.db.", 0) == 0 && name.find("-wal") == std::string::npos &&
+        name.find("-shm") == std::string::npos && name != "prefs.db.log")
       ++moved;
   EXPECT_EQ(moved, 1) << "the unreadable file is kept, under another name";
   EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << "one clear line names the file: " << r.err;

@@ -23,7 +23,8 @@ TEST(MatchStart, FourColouredStickmenStandOnTheArena) {
       {{"--mode", "adventure", "--adventure", "1", "--level", "3"}, "adventure"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"--headless", "--frames", "270", "--report", "--prefs", dir + "/" + c.mode + ".db"};
+    std::vector<std::string> args = {"--headless", "--frames", "270",
+                                     "--report",   "--prefs",  dir + "/" + c.mode + ".db"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunProgram(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -58,8 +59,8 @@ TEST(MatchStart, TheHKeyKillsEveryOpponentForThePlayer) {
   std::string dir = e2e::TempDir("hkey");
   std::string script = dir + "/h.txt";
   ASSERT_TRUE(std::ofstream(script) << "200 press h\n");
-  auto r = RunProgram({"--headless", "--mode", "endless", "--frames", "260", "--input", script, "--report", "--prefs",
-                       dir + "/p.db"});
+  auto r = RunProgram(
+      {"--headless", "--mode", "endless", "--frames", "260", "--input", script, "--report", "--prefs", dir + "/p.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto j = nlohmann::json::parse(r.out, nullptr, false);
   ASSERT_TRUE(j.is_object()) << r.out;

@@ -37,8 +37,9 @@ TEST(MatchWindow, FourStickmenStandOnTheArena) {
   // Three seconds of play, the picture at two and a half: the stickmen have been released and stand.
   Child game;
   game.pid = Spawn({"/bin/sh", "-c",
-                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 180 --report --screenshot " +
-                        shot + " --at-frame 150 --prefs " + (dir / "prefs.db").string() + " >" + out},
+                    std::string("exec \"") + STICKBRAWL_BINARY +
+                        "\" --mode endless --frames 180 --report --screenshot " + shot + " --at-frame 150 --prefs " +
+                        (dir / "prefs.db").string() + " >" + out},
                    {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
   ASSERT_GT(game.pid, 0);
   ASSERT_EQ(game.Wait(120), 0) << ReadFile(log);

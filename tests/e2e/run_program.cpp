@@ -21,7 +21,8 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 std::string TempDir(const std::string& name) {
-  std::filesystem::path p = std::filesystem::path(STICKBRAWL_TEST_TMP) / ("e2e-" + name + "-" + std::to_string(getpid()));
+  std::filesystem::path p = std::filesystem::path(STICKBRAWL_TEST_TMP) /
+                            ("e2e-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p.string();

@@ -43,7 +43,7 @@ TEST(Store, APrefsPathThatCannotBeAStoreIsAUsageErrorAndNothingIsTouched) {
   prefs_test::WriteBytes(dir / "plain", "x");
   const auto before = Snapshot(dir);
   for (const std::string& path : {std::string(), (dir / "folder").string(), (dir / "pipe").string(),
-                           (dir / "link-to-folder").string(), (dir / "plain" / "prefs.db").string()}) {
+                                  (dir / "link-to-folder").string(), (dir / "plain" / "prefs.db").string()}) {
     SCOPED_TRACE("--prefs \"" + path + "\"");
     auto r = RunProgram({"--headless", "--frames", "10", "--prefs", path});
     EXPECT_EQ(r.exitCode, 2);

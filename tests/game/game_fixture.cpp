@@ -15,24 +15,24 @@ void RegisterAllComponentTypes() {
   if (done) return;
   done = true;
   app::RegisterComponentLoaders();
-  engine::TemplateBuilders::Register(
-      "small stickman", [](engine::GameObject& root, const nlohmann::json&, engine::BuildContext& ctx) {
-        auto* info = root.AddComponent<CharacterInformation>();
-        auto* fighting = root.AddComponent<CharacterFighting>();
-        auto* health = root.AddComponent<CharacterHealth>();
-        health->info = info;
-        health->fighting = fighting;
-        fighting->info = info;
-        info->crown = ctx.FindObject("crown");
-      });
-  engine::TemplateBuilders::Register(
-      "small weapon", [](engine::GameObject& root, const nlohmann::json& d, engine::BuildContext&) {
-        root.AddComponent<engine::BoxCollider>()->SetSize({0.1f, 0.2f, 0.6f});
-        auto* weapon = root.AddComponent<Weapon>();
-        weapon->body = root.AddComponent<engine::Rigidbody>();
-        weapon->id = d.value("weaponId", 0);
-        root.tag = d.value("weaponTag", "");
-      });
+  engine::TemplateBuilders::Register("small stickman",
+                                     [](engine::GameObject& root, const nlohmann::json&, engine::BuildContext& ctx) {
+                                       auto* info = root.AddComponent<CharacterInformation>();
+                                       auto* fighting = root.AddComponent<CharacterFighting>();
+                                       auto* health = root.AddComponent<CharacterHealth>();
+                                       health->info = info;
+                                       health->fighting = fighting;
+                                       fighting->info = info;
+                                       info->crown = ctx.FindObject("crown");
+                                     });
+  engine::TemplateBuilders::Register("small weapon",
+                                     [](engine::GameObject& root, const nlohmann::json& d, engine::BuildContext&) {
+                                       root.AddComponent<engine::BoxCollider>()->SetSize({0.1f, 0.2f, 0.6f});
+                                       auto* weapon = root.AddComponent<Weapon>();
+                                       weapon->body = root.AddComponent<engine::Rigidbody>();
+                                       weapon->id = d.value("weaponId", 0);
+                                       root.tag = d.value("weaponTag", "");
+                                     });
 }
 
 engine::Template SmallWeapon(int id, const std::string& tag) {

@@ -28,9 +28,9 @@ TEST(GameMedia, SoundsHaveTheirLengthsAndAreHeard) {
     float minSeconds, maxSeconds;
   };
   const std::vector<Case> cases = {
-      {"punch", 0.08f, 0.25f},     {"hit", 0.08f, 0.25f},   {"shot", 0.1f, 0.3f},        {"explosion", 0.8f, 1.6f},
-      {"pickup", 0.15f, 0.4f},     {"coin", 0.2f, 0.6f},    {"click", 0.02f, 0.08f},     {"death", 0.6f, 1.2f},
-      {"jump", 0.1f, 0.3f},        {"music_menu", 4, 20},   {"music_battle", 4, 20},
+      {"punch", 0.08f, 0.25f}, {"hit", 0.08f, 0.25f}, {"shot", 0.1f, 0.3f},    {"explosion", 0.8f, 1.6f},
+      {"pickup", 0.15f, 0.4f}, {"coin", 0.2f, 0.6f},  {"click", 0.02f, 0.08f}, {"death", 0.6f, 1.2f},
+      {"jump", 0.1f, 0.3f},    {"music_menu", 4, 20}, {"music_battle", 4, 20},
   };
   for (const Case& c : cases) {
     AudioClipPtr clip = StockSound(c.name);
@@ -50,8 +50,8 @@ TEST(GameMedia, SoundsHaveTheirLengthsAndAreHeard) {
 TEST(GameMedia, SpritesJoinTheAtlasWithTheirShapesAndColours) {
   RegisterGameSprites();
   const SpriteAtlas& atlas = SpriteAtlas::Default();
-  for (const char* n : {"coin", "skull", "shield", "immortal", "snowflake", "freeze", "heal", "cross", "crate",
-                        "bullet", "crown"}) {
+  for (const char* n :
+       {"coin", "skull", "shield", "immortal", "snowflake", "freeze", "heal", "cross", "crate", "bullet", "crown"}) {
     const SpriteInfo* s = atlas.Find(n);
     ASSERT_TRUE(s) << n;
     EXPECT_EQ(s->w, static_cast<int>(s->pixelSize.x * atlas.rasterScale())) << n;
@@ -64,9 +64,9 @@ TEST(GameMedia, SpritesJoinTheAtlasWithTheirShapesAndColours) {
     bool solid;
   };
   const std::vector<Probe> probes = {
-      {"heal", 0.5f, 0.5f, true},    {"heal", 0.15f, 0.15f, false},  // a cross, not a square
+      {"heal", 0.5f, 0.5f, true},     {"heal", 0.15f, 0.15f, false},   // a cross, not a square
       {"skull", 0.36f, 0.44f, false},                                  // an eye
-      {"bullet", 0.9f, 0.5f, true},  {"bullet", 0.98f, 0.1f, false},  // rounded nose on the right
+      {"bullet", 0.9f, 0.5f, true},   {"bullet", 0.98f, 0.1f, false},  // rounded nose on the right
   };
   for (const Probe& p : probes)
     EXPECT_EQ(atlas.Sample(p.sprite, p.u, p.v).a > 0.5f, p.solid) << p.sprite << " " << p.u << "," << p.v;

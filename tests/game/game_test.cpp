@@ -135,19 +135,17 @@ TEST_P(GameHealth, FollowsModeAdventureAndWave) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GameHealth,
-                         ::testing::Values(HealthCase{Mode::ADVENTURE, 0, 0, 175, 100},
-                                           HealthCase{Mode::ADVENTURE, 3, 0, 175, 121},
-                                           HealthCase{Mode::ENDLESS, -1, 0, 240, 150},
-                                           HealthCase{Mode::ENDLESS, -1, 1, 240, 161},
-                                           HealthCase{Mode::ENDLESS, -1, 9, 240, 249},
-                                           HealthCase{Mode::ENDLESS, -1, 10, 240, 250},
-                                           HealthCase{Mode::ENDLESS, -1, 25, 240, 250}),
-                         [](const auto& info) {
-                           const HealthCase& c = info.param;
-                           return c.mode == Mode::ADVENTURE ? "adventure" + std::to_string(c.adventure)
-                                                            : "endless_wave" + std::to_string(c.wave);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GameHealth,
+    ::testing::Values(HealthCase{Mode::ADVENTURE, 0, 0, 175, 100}, HealthCase{Mode::ADVENTURE, 3, 0, 175, 121},
+                      HealthCase{Mode::ENDLESS, -1, 0, 240, 150}, HealthCase{Mode::ENDLESS, -1, 1, 240, 161},
+                      HealthCase{Mode::ENDLESS, -1, 9, 240, 249}, HealthCase{Mode::ENDLESS, -1, 10, 240, 250},
+                      HealthCase{Mode::ENDLESS, -1, 25, 240, 250}),
+    [](const auto& info) {
+      const HealthCase& c = info.param;
+      return c.mode == Mode::ADVENTURE ? "adventure" + std::to_string(c.adventure)
+                                       : "endless_wave" + std::to_string(c.wave);
+    });
 
 TEST_F(GameTest, AdventureLevelShowsItsTitleAndPlaysItsOwnMap) {
   Storage* storage = Storage::instance();
@@ -298,8 +296,8 @@ TEST_F(GameTest, NextLevelMovesOnWithinAndAcrossAdventures) {
   };
   const std::vector<Case> cases = {
       {0, 0, 0, 1},
-      {0, levels0 - 1, 1, 0},                         // last level: first of the next adventure
-      {last, levelsLast - 1, last, levelsLast},       // last of all: one past the end
+      {0, levels0 - 1, 1, 0},                    // last level: first of the next adventure
+      {last, levelsLast - 1, last, levelsLast},  // last of all: one past the end
   };
   for (const Case& c : cases) {
     game->adventureID = c.adventure;

@@ -72,12 +72,12 @@ TEST(Map, SlideInHoldsLooseBodiesExceptThoseNamedBombAndLetsGoOfOnlyWhatItHeld) 
 
   const std::vector<BodyCase> cases = {
       {"Crate", "", false, true, true},
-      {"BigBombCrate", "", false, true, false},    // "Bomb" inside a longer name
+      {"BigBombCrate", "", false, true, false},  // "Bomb" inside a longer name
       {"Bomb", "", false, true, false},
-      {"bombshelf", "", false, true, true},        // the test is case-sensitive
-      {"Wheel", "BombCart", false, true, true},    // only the body's own name counts
-      {"Lift", "", true, true, false},             // kinematic by design stays so after the slide
-      {"Stored", "", false, false, false},         // inactive: left alone
+      {"bombshelf", "", false, true, true},      // the test is case-sensitive
+      {"Wheel", "BombCart", false, true, true},  // only the body's own name counts
+      {"Lift", "", true, true, false},           // kinematic by design stays so after the slide
+      {"Stored", "", false, false, false},       // inactive: left alone
   };
   std::vector<Rigidbody*> bodies;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -198,7 +198,10 @@ TEST(MapLoader, ReportsBadFieldsAndKeepsWhatItCan) {
   engine::Log::ClearLines();
   nlohmann::json j = {{"name", "Broken"},
                       {"components",
-                       {{{"type", "Map"}, {"id", "two"}, {"backgroundID", 3}, {"spawnPosition", {"A", 7, "Missing"}},
+                       {{{"type", "Map"},
+                         {"id", "two"},
+                         {"backgroundID", 3},
+                         {"spawnPosition", {"A", 7, "Missing"}},
                          {"tweener", "A"}}}},
                       {"children", {{{"name", "A"}}}}};
   GameObject* root = engine::Template(j, "broken").Instantiate(engine.scene(), {}, engine::Quat::Identity());
@@ -211,8 +214,11 @@ TEST(MapLoader, ReportsBadFieldsAndKeepsWhatItCan) {
   EXPECT_FALSE(map->spawnPosition[1]);
   EXPECT_FALSE(map->spawnPosition[2]);
   EXPECT_FALSE(map->tweener);
-  for (const char* said : {"template broken: Map on \"Broken\": id is not a whole number", "template broken: Map on \"Broken\": spawnPosition entry 1 is not a path", "template broken: Map on \"Broken\": spawnPosition: no object at \"Missing\"",
-                           "template broken: Map on \"Broken\": spawnPosition needs at least 4 points (one a player)", "template broken: Map on \"Broken\": tweener: no TweenPosition at \"A\""})
+  for (const char* said : {"template broken: Map on \"Broken\": id is not a whole number",
+                           "template broken: Map on \"Broken\": spawnPosition entry 1 is not a path",
+                           "template broken: Map on \"Broken\": spawnPosition: no object at \"Missing\"",
+                           "template broken: Map on \"Broken\": spawnPosition needs at least 4 points (one a player)",
+                           "template broken: Map on \"Broken\": tweener: no TweenPosition at \"A\""})
     EXPECT_TRUE(test_support::Logged(said)) << said;
   engine::Log::SetQuiet(false);
 }

@@ -131,7 +131,8 @@ TEST_F(MatchFlowTest, DrawnCratesStartFiveSecondsAfterReleaseThenFallEveryOneAnd
 TEST_F(MatchFlowTest, ClearingAnEndlessWaveSlowsTimeForOneRealSecondThenSlidesInTheNextMapAndCountsAgain) {
   PersistenData::SetUsingWeapon(1);
   Play(Mode::ENDLESS);
-  ASSERT_NE(Human()->GetComponent<CharacterFighting>()->weapon.get(), nullptr) << "the equipped weapon at the first release";
+  ASSERT_NE(Human()->GetComponent<CharacterFighting>()->weapon.get(), nullptr)
+      << "the equipped weapon at the first release";
   engine::Ref<Map> firstMap = game->playingMap;
   const int firstMapID = firstMap->id;
   game->alreadyShowRespawn = true;  // as if the offer had been made in this wave
@@ -237,12 +238,14 @@ TEST_F(MatchFlowTest, AResumeGivesTheControlsBackOnlyInPlay) {
   };
   const std::vector<Case> cases = {
       {"in play", Mode::ENDLESS, -1, [&] { Release(); }, true, true},
-      {"in the countdown", Mode::ENDLESS, -1, [&] {
+      {"in the countdown", Mode::ENDLESS, -1,
+       [&] {
          game->TouchToStartGame();
          Frames(30);
        },
        false, true},
-      {"under a won level's result", Mode::ADVENTURE, 0, [&] {
+      {"under a won level's result", Mode::ADVENTURE, 0,
+       [&] {
          Release();
          Frames(40);
          KillOpponents();
@@ -429,21 +432,57 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, AdventureResult,
     ::testing::Values(
         StarCase{"first win", 0, "", 3, true, "3:0:-1:-1:-1:-1:-1:-1", "absent", true, {}},
-        StarCase{"two kills, one by a crate", 0, "0:-1:-1:-1:-1:-1:-1:-1", 2, true, "2:0:-1:-1:-1:-1:-1:-1", "absent",
-                 true, {}},
-        StarCase{"no kills still wins", 0, "0:-1:-1:-1:-1:-1:-1:-1", 0, true, "0:0:-1:-1:-1:-1:-1:-1", "absent", true,
+        StarCase{"two kills, one by a crate",
+                 0,
+                 "0:-1:-1:-1:-1:-1:-1:-1",
+                 2,
+                 true,
+                 "2:0:-1:-1:-1:-1:-1:-1",
+                 "absent",
+                 true,
                  {}},
-        StarCase{"a replay with fewer keeps the best", 0, "3:2:-1:-1:-1:-1:-1:-1", 1, true, "3:2:-1:-1:-1:-1:-1:-1",
-                 "absent", true, {}},
-        StarCase{"last level, too few stars", 7, "1:0:0:0:0:0:0:0", 1, true, "1:0:0:0:0:0:0:1", "absent", false,
+        StarCase{
+            "no kills still wins", 0, "0:-1:-1:-1:-1:-1:-1:-1", 0, true, "0:0:-1:-1:-1:-1:-1:-1", "absent", true, {}},
+        StarCase{"a replay with fewer keeps the best",
+                 0,
+                 "3:2:-1:-1:-1:-1:-1:-1",
+                 1,
+                 true,
+                 "3:2:-1:-1:-1:-1:-1:-1",
+                 "absent",
+                 true,
+                 {}},
+        StarCase{"last level, too few stars",
+                 7,
+                 "1:0:0:0:0:0:0:0",
+                 1,
+                 true,
+                 "1:0:0:0:0:0:0:1",
+                 "absent",
+                 false,
                  {"all: 2", "req: 12", "notunlocknow!"}},
-        StarCase{"last level, enough stars", 7, "3:3:3:0:0:0:0:0", 3, true, "3:3:3:0:0:0:0:3",
-                 "0:-1:-1:-1:-1:-1:-1:-1", true, {"all: 12", "req: 12", "unlock!"}},
-        StarCase{"a loss stores nothing", 0, "0:-1:-1:-1:-1:-1:-1:-1", 0, false, "0:-1:-1:-1:-1:-1:-1:-1", "absent",
-                 false, {}}),
+        StarCase{"last level, enough stars",
+                 7,
+                 "3:3:3:0:0:0:0:0",
+                 3,
+                 true,
+                 "3:3:3:0:0:0:0:3",
+                 "0:-1:-1:-1:-1:-1:-1:-1",
+                 true,
+                 {"all: 12", "req: 12", "unlock!"}},
+        StarCase{"a loss stores nothing",
+                 0,
+                 "0:-1:-1:-1:-1:-1:-1:-1",
+                 0,
+                 false,
+                 "0:-1:-1:-1:-1:-1:-1:-1",
+                 "absent",
+                 false,
+                 {}}),
     [](const ::testing::TestParamInfo<StarCase>& info) {
       std::string name = info.param.what;
-      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
       return name;
     });
 

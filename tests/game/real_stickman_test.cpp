@@ -57,7 +57,8 @@ TEST_F(RealStickmanTest, EveryPartTakesTheSlotLayerAndAReplayLeavesNoOldParts) {
   }
   game->StartNewGame();
   engine.StepFrame();
-  const int mapBodies = static_cast<int>(game->playingMap->gameObject()->GetComponentsInChildren<engine::Rigidbody>().size());
+  const int mapBodies = static_cast<int>(
+      game->playingMap->gameObject()->GetComponentsInChildren<engine::Rigidbody>().size());
   EXPECT_EQ(Bodies(engine.scene()), outsideTheMatch + 4 * parts + mapBodies);
 }
 

@@ -35,7 +35,8 @@ TEST_F(GameTest, PhasePanelsShowExactlyOnePhase) {
     bool pre, in;
     const char* said;
   };
-  for (const Case& c : {Case{&IngameUI::ShowInplay, false, true, "111"}, Case{&IngameUI::ShowPreGame, true, false, "222"}}) {
+  for (const Case& c :
+       {Case{&IngameUI::ShowInplay, false, true, "111"}, Case{&IngameUI::ShowPreGame, true, false, "222"}}) {
     engine::Log::ClearLines();
     (hud->*c.show)();
     EXPECT_EQ(hud->panelPregame->activeSelf(), c.pre);

@@ -29,9 +29,8 @@ int CountNamed(const engine::Scene& s, const std::string& name) {
 }
 
 TEST(DontDestroyOnLoadThis, OneSurvivesEveryLoadAndTheSceneCopiesGoAway) {
-  engine::Scene::RegisterBuilder("keeper test", [](engine::Scene& s) {
-    s.CreateObject("Keeper")->AddComponent<DontDestroyOnLoadThis>();
-  });
+  engine::Scene::RegisterBuilder(
+      "keeper test", [](engine::Scene& s) { s.CreateObject("Keeper")->AddComponent<DontDestroyOnLoadThis>(); });
   {
     engine::Engine engine;
     engine::Scene& s = engine.scene();
@@ -58,11 +57,9 @@ TEST(UnActiveSelf, SwitchesItsObjectOffAfterItsGameTime) {
     bool activeAfter;
   };
   const std::vector<Case> cases = {
-      {0.1f, 1, 5, true},    // 0.083 s
-      {0.1f, 1, 8, false},   // 0.133 s
-      {0.5f, 1, 25, true},
-      {0.5f, 1, 32, false},
-      {0.1f, 0, 60, true},   // paused: game time stands still
+      {0.1f, 1, 5, true},                                              // 0.083 s
+      {0.1f, 1, 8, false},                                             // 0.133 s
+      {0.5f, 1, 25, true}, {0.5f, 1, 32, false}, {0.1f, 0, 60, true},  // paused: game time stands still
   };
   for (const Case& c : cases) {
     engine::Engine engine;
@@ -70,7 +67,8 @@ TEST(UnActiveSelf, SwitchesItsObjectOffAfterItsGameTime) {
     GameObject* o = engine.scene().CreateObject("hint");
     o->AddComponent<UnActiveSelf>()->ti = c.ti;
     engine.RunFrames(c.frames);
-    EXPECT_EQ(o->activeSelf(), c.activeAfter) << "ti " << c.ti << ", scale " << c.timeScale << ", " << c.frames << " frames";
+    EXPECT_EQ(o->activeSelf(), c.activeAfter)
+        << "ti " << c.ti << ", scale " << c.timeScale << ", " << c.frames << " frames";
   }
 }
 
@@ -145,12 +143,13 @@ TEST(GameComponentLoaders, ReadTheirFieldsAndReportBadOnes) {
   engine::Engine engine;
   engine::Log::SetQuiet(true);
   engine::Log::ClearLines();
-  nlohmann::json j = {
-      {"name", "root"},
-      {"components",
-       {{{"type", "UnActiveSelf"}, {"ti", -1}}, {{"type", "CheckGame"}, {"checkPanel", true}},
-        {{"type", "FollowTransform"}, {"transformToFollow", "target"}}, {{"type", "LoadGame"}, {"animator", 3}}}},
-      {"children", {{{"name", "target"}, {"position", {4, 5, 6}}}}}};
+  nlohmann::json j = {{"name", "root"},
+                      {"components",
+                       {{{"type", "UnActiveSelf"}, {"ti", -1}},
+                        {{"type", "CheckGame"}, {"checkPanel", true}},
+                        {{"type", "FollowTransform"}, {"transformToFollow", "target"}},
+                        {{"type", "LoadGame"}, {"animator", 3}}}},
+                      {"children", {{{"name", "target"}, {"position", {4, 5, 6}}}}}};
   GameObject* root = engine::Template(j, "loaders").Instantiate(engine.scene(), {}, engine::Quat::Identity());
   EXPECT_FLOAT_EQ(root->GetComponent<UnActiveSelf>()->ti, 0.1f);
   EXPECT_TRUE(root->GetComponent<CheckGame>()->checkPanel);

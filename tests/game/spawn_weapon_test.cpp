@@ -74,7 +74,7 @@ TEST_F(SpawnWeaponTest, ReleaseHandsOverTheEquippedWeaponOnlyAtTheStartOfARun) {
       {Mode::ENDLESS, 5, 0, true},
       {Mode::ENDLESS, 5, 1, false},  // a later wave of the run
       {Mode::ADVENTURE, 5, 0, true},
-      {Mode::ENDLESS, -1, 0, false}, // nothing equipped
+      {Mode::ENDLESS, -1, 0, false},  // nothing equipped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("equipped " + std::to_string(c.equipped) + ", waves " + std::to_string(c.wavesCleared));
@@ -110,7 +110,8 @@ TEST_F(SpawnWeaponTest, TheFirstDropFallsAtReleaseAndTheNextClearsOnlyUnclaimedW
   Release();
   EXPECT_TRUE(game->previousSpawn.empty());
   engine.StepFrame();
-  ASSERT_EQ(game->previousSpawn.size(), game->weaponSpawns.size()) << "one weapon per drop point, one step after release";
+  ASSERT_EQ(game->previousSpawn.size(), game->weaponSpawns.size())
+      << "one weapon per drop point, one step after release";
   for (size_t i = 0; i < game->previousSpawn.size(); ++i) {
     ASSERT_TRUE(game->previousSpawn[i]);
     EXPECT_EQ(game->previousSpawn[i]->transform().position(), game->weaponSpawns[i]);
@@ -121,7 +122,8 @@ TEST_F(SpawnWeaponTest, TheFirstDropFallsAtReleaseAndTheNextClearsOnlyUnclaimedW
   ASSERT_EQ(first[0]->owner, game->players[0]);
 
   const int64_t step0 = engine.time().physicsStepCount();
-  const int frames = FramesUntil([&] { return game->previousSpawn.size() == 3 && game->previousSpawn[0] != first[0]; }, 200);
+  const int frames = FramesUntil([&] { return game->previousSpawn.size() == 3 && game->previousSpawn[0] != first[0]; },
+                                 200);
   ASSERT_GE(frames, 0) << "no second drop";
   EXPECT_NEAR(engine.time().physicsStepCount() - step0, 120, 1) << "reDropTime later";
   engine.StepFrame();

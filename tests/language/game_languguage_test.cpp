@@ -32,25 +32,62 @@ struct Row {
   const char* field;
   const char* key;
 };
-const std::vector<Row> kFixed = {
-    {"lbAdventure", "adventuregame"}, {"lbEndless", "endlessgame"}, {"lbAdventureTitle", "adventuretitle"},
-    {"lbShop", "shop"}, {"lbDailyMission", "dailymissions"}, {"lbReallyWantToQuit", "reallyquit"},
-    {"lbKeepPlay", "keepplaying"}, {"lbQuit", "quit"}, {"lbOptionTitle", "options"},
-    {"lbDailyMissionTitle", "dailymissions"}, {"lbShopTitle", "shop"}, {"lbWeaponTab", "weapontab"},
-    {"lbPowerUpsTab", "powerupstab"}, {"lbNeedMoreCoin", "needcoinhere"}, {"lbYouHave", "youhave"},
-    {"lbLevel", "level"}, {"lbDamage", "damage"}, {"lbRateOfFire", "rateoffire"}, {"lbRecoil", "recoil"},
-    {"lbAmmo", "ammo"}, {"lbYouCanUpGrade", "youcanupgrade"}, {"lbUpgrade", "lbUpgrade"},
-    {"lbDailyRewardTitle", "dailyreward"}, {"lbClaim", "claim"}, {"lbHowToPlayTitle", "howtoplay"},
-    {"lbContinue", "continue"}, {"lbMoveAndAim", "moveandaim"}, {"lbHoldAttack", "holdattack"},
-    {"lbTapJump", "tapjump"}, {"lbBtnBackPack", "backpack"}, {"lbBuyPowerUps", "buypowerups"},
-    {"lbWinround", "winround"}, {"lbSelectWeapon", "selectweapon"}, {"lbStart", "startgamenow"},
-    {"lbPausedTitle", "pausegame"}, {"lbSelectWeaponToEquip", "selecttoequip"}, {"lbLikethisgame", "likethisgame"},
-    {"lbRateus", "likedesc"}, {"lbButtonRate", "ratenow"}, {"lbGameCompleted", "gamecompleted"},
-    {"lbKills", "killcount"}, {"lbHeadshots", "headshotcount"}, {"lbWaves", "wavecount"}, {"lbScores", "scoreall"},
-    {"lbCoin", "coinall"}, {"lbNeedHelp", "needhelp"}, {"lbHelpDesc", "shopdesc"}, {"lbToShop", "toshop"},
-    {"lbKillA", "killcount"}, {"lbTimeA", "gameduration"}, {"lbCoinA", "coinall"},
-    {"controlLeft", "controlleft"}, {"controlRight", "controlright"}, {"lbAskContinue", "askcontinue"},
-    {"lbWatchVideo", "watchvideo"}, {"lbNoThanks", "notks"}};
+const std::vector<Row> kFixed = {{"lbAdventure", "adventuregame"},
+                                 {"lbEndless", "endlessgame"},
+                                 {"lbAdventureTitle", "adventuretitle"},
+                                 {"lbShop", "shop"},
+                                 {"lbDailyMission", "dailymissions"},
+                                 {"lbReallyWantToQuit", "reallyquit"},
+                                 {"lbKeepPlay", "keepplaying"},
+                                 {"lbQuit", "quit"},
+                                 {"lbOptionTitle", "options"},
+                                 {"lbDailyMissionTitle", "dailymissions"},
+                                 {"lbShopTitle", "shop"},
+                                 {"lbWeaponTab", "weapontab"},
+                                 {"lbPowerUpsTab", "powerupstab"},
+                                 {"lbNeedMoreCoin", "needcoinhere"},
+                                 {"lbYouHave", "youhave"},
+                                 {"lbLevel", "level"},
+                                 {"lbDamage", "damage"},
+                                 {"lbRateOfFire", "rateoffire"},
+                                 {"lbRecoil", "recoil"},
+                                 {"lbAmmo", "ammo"},
+                                 {"lbYouCanUpGrade", "youcanupgrade"},
+                                 {"lbUpgrade", "lbUpgrade"},
+                                 {"lbDailyRewardTitle", "dailyreward"},
+                                 {"lbClaim", "claim"},
+                                 {"lbHowToPlayTitle", "howtoplay"},
+                                 {"lbContinue", "continue"},
+                                 {"lbMoveAndAim", "moveandaim"},
+                                 {"lbHoldAttack", "holdattack"},
+                                 {"lbTapJump", "tapjump"},
+                                 {"lbBtnBackPack", "backpack"},
+                                 {"lbBuyPowerUps", "buypowerups"},
+                                 {"lbWinround", "winround"},
+                                 {"lbSelectWeapon", "selectweapon"},
+                                 {"lbStart", "startgamenow"},
+                                 {"lbPausedTitle", "pausegame"},
+                                 {"lbSelectWeaponToEquip", "selecttoequip"},
+                                 {"lbLikethisgame", "likethisgame"},
+                                 {"lbRateus", "likedesc"},
+                                 {"lbButtonRate", "ratenow"},
+                                 {"lbGameCompleted", "gamecompleted"},
+                                 {"lbKills", "killcount"},
+                                 {"lbHeadshots", "headshotcount"},
+                                 {"lbWaves", "wavecount"},
+                                 {"lbScores", "scoreall"},
+                                 {"lbCoin", "coinall"},
+                                 {"lbNeedHelp", "needhelp"},
+                                 {"lbHelpDesc", "shopdesc"},
+                                 {"lbToShop", "toshop"},
+                                 {"lbKillA", "killcount"},
+                                 {"lbTimeA", "gameduration"},
+                                 {"lbCoinA", "coinall"},
+                                 {"controlLeft", "controlleft"},
+                                 {"controlRight", "controlright"},
+                                 {"lbAskContinue", "askcontinue"},
+                                 {"lbWatchVideo", "watchvideo"},
+                                 {"lbNoThanks", "notks"}};
 
 void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
@@ -170,7 +207,7 @@ TEST_F(LanguageTest, UsingPackReadsTheStoredLanguageOnEveryCall) {
   for (const Case& c : std::vector<Case>{{0, "fight", ""},  // absent everywhere
                                          {0, "youhave", "A:youhave"},
                                          {1, "youhave", "B:youhave"},
-                                         {1, "shop", ""},  // a number, not text
+                                         {1, "shop", ""},              // a number, not text
                                          {2, "youhave", "A:youhave"},  // no such pack: the first
                                          {-1, "youhave", "A:youhave"}}) {
     engine.prefs().SetInt("Language", c.stored);  // behind the notification's back
@@ -181,8 +218,8 @@ TEST_F(LanguageTest, UsingPackReadsTheStoredLanguageOnEveryCall) {
 TEST_F(LanguageTest, BrokenPackKeepsItsPlaceAndTheOthersTheirIndex) {
   Write(root / "language/broken.json", "{\"quit\": ");
   Write(root / "language/list.json", "[1, 2]");
-  GameLanguguage* g = MakeLanguage({"language/broken.json", "language/list.json", "language/missing.json",
-                                    "language/b.json"});
+  GameLanguguage* g = MakeLanguage(
+      {"language/broken.json", "language/list.json", "language/missing.json", "language/b.json"});
   auto labels = WireLabels(*g);
   engine.StepFrame();
   EXPECT_EQ(g->packNode.size(), 4u);
@@ -209,11 +246,12 @@ TEST_F(LanguageTest, PackListMustBeAListOfPaths) {
     const char* text;
     std::vector<std::string> packs;
   };
-  for (const Case& c : std::vector<Case>{{R"(["language/a.json", "language/b.json"])", {"language/a.json", "language/b.json"}},
-                                         {R"({"en": "language/a.json"})", {}},
-                                         {R"(["language/a.json", 3])", {}},
-                                         {R"([])", {}},
-                                         {R"(["language/a.json",)", {}}}) {
+  for (const Case& c :
+       std::vector<Case>{{R"(["language/a.json", "language/b.json"])", {"language/a.json", "language/b.json"}},
+                         {R"({"en": "language/a.json"})", {}},
+                         {R"(["language/a.json", 3])", {}},
+                         {R"([])", {}},
+                         {R"(["language/a.json",)", {}}}) {
     Write(root / "language/packs.json", c.text);
     engine::Log::ClearLines();
     EXPECT_EQ(GameLanguguage::ReadPackList("language/packs.json"), c.packs) << c.text;
@@ -263,8 +301,10 @@ TEST_F(LanguageTest, LoaderWiresLabelsAndOptionsByPath) {
       {"type": "GameLanguguage", "labels": {"lbNoSuch": "x", "lbQuit": "nowhere"}}]})"),
                        "bad");
   ASSERT_NE(bad.Instantiate(engine.scene(), {}, {}), nullptr);
-  EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": labels \"lbNoSuch\" is not a label field"));
-  EXPECT_TRUE(test_support::Logged("template bad: GameLanguguage on \"bad\": labels.lbQuit: no UILabel at \"nowhere\""));
+  EXPECT_TRUE(
+      test_support::Logged("template bad: GameLanguguage on \"bad\": labels \"lbNoSuch\" is not a label field"));
+  EXPECT_TRUE(
+      test_support::Logged("template bad: GameLanguguage on \"bad\": labels.lbQuit: no UILabel at \"nowhere\""));
 }
 
 }  // namespace

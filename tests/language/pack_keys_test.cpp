@@ -11,23 +11,25 @@
 namespace {
 
 const std::vector<std::string> kLabelKeys = {
-    "adventuregame", "endlessgame", "adventuretitle", "shop", "dailymissions", "reallyquit", "keepplaying", "quit",
-    "options", "weapontab", "powerupstab", "needcoinhere", "youhave", "level", "damage", "rateoffire", "recoil",
-    "ammo", "youcanupgrade", "lbUpgrade", "dailyreward", "claim", "howtoplay", "continue", "moveandaim",
-    "holdattack", "tapjump", "backpack", "buypowerups", "winround", "selectweapon", "startgamenow", "pausegame",
-    "selecttoequip", "likethisgame", "likedesc", "ratenow", "gamecompleted", "killcount", "headshotcount",
-    "wavecount", "scoreall", "coinall", "needhelp", "shopdesc", "toshop", "gameduration", "controlleft",
-    "controlright", "askcontinue", "watchvideo", "notks"};
+    "adventuregame", "endlessgame", "adventuretitle", "shop",         "dailymissions", "reallyquit",    "keepplaying",
+    "quit",          "options",     "weapontab",      "powerupstab",  "needcoinhere",  "youhave",       "level",
+    "damage",        "rateoffire",  "recoil",         "ammo",         "youcanupgrade", "lbUpgrade",     "dailyreward",
+    "claim",         "howtoplay",   "continue",       "moveandaim",   "holdattack",    "tapjump",       "backpack",
+    "buypowerups",   "winround",    "selectweapon",   "startgamenow", "pausegame",     "selecttoequip", "likethisgame",
+    "likedesc",      "ratenow",     "gamecompleted",  "killcount",    "headshotcount", "wavecount",     "scoreall",
+    "coinall",       "needhelp",    "shopdesc",       "toshop",       "gameduration",  "controlleft",   "controlright",
+    "askcontinue",   "watchvideo",  "notks"};
 
 const std::vector<std::string> kRunTimeKeys = {
-    "upgrade", "ammo", "notunlocked", "youcanupgrade", "maximumlevel", "noweapon", "level", "mission0", "mission1",
-    "mission2", "mission3", "mission4", "mission5", "mission6", "lingqv", "shouji", "on", "off", "adventure",
-    "unlockreq", "adventure0", "adventure1", "adventure2", "adventure3", "wavethis", "enemyhere", "youhere", "fight",
-    "youwin", "gameover", "youloose", "donewavecall0", "donewavecall1", "donewavecall2", "donewavecall3",
+    "upgrade",       "ammo",         "notunlocked", "youcanupgrade", "maximumlevel",  "noweapon",      "level",
+    "mission0",      "mission1",     "mission2",    "mission3",      "mission4",      "mission5",      "mission6",
+    "lingqv",        "shouji",       "on",          "off",           "adventure",     "unlockreq",     "adventure0",
+    "adventure1",    "adventure2",   "adventure3",  "wavethis",      "enemyhere",     "youhere",       "fight",
+    "youwin",        "gameover",     "youloose",    "donewavecall0", "donewavecall1", "donewavecall2", "donewavecall3",
     "donewavecall4", "donewavecall5"};
 
-const std::vector<std::string> kFormatKeys = {"mission0", "mission1", "mission2", "mission3", "mission4",
-                                              "mission5", "mission6", "unlockreq"};
+const std::vector<std::string> kFormatKeys = {"mission0", "mission1", "mission2", "mission3",
+                                              "mission4", "mission5", "mission6", "unlockreq"};
 
 class ShippedPack : public ::testing::TestWithParam<const char*> {};
 

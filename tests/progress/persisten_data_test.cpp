@@ -44,8 +44,8 @@ TEST_F(StoreTest, FreshStoreReadsTheDefaultsAndWritesNothing) {
   EXPECT_EQ(PersistenData::GetAdventureStarCount(3), 0);
   EXPECT_EQ(WeaponRecord{}.Level(), 0);
   EXPECT_EQ(Of(PowerUpType::Freeze).Amount(), 0);
-  for (const char* key : {"UserCoin", "Sound", "Music", "Language", "UsingWeapon", "UnlockedItemData",
-                          "DailyRewardDay", "MissionDay", "Adventure0", "Weapon0"})
+  for (const char* key : {"UserCoin", "Sound", "Music", "Language", "UsingWeapon", "UnlockedItemData", "DailyRewardDay",
+                          "MissionDay", "Adventure0", "Weapon0"})
     EXPECT_FALSE(prefs().HasKey(key)) << key;
 }
 
@@ -82,7 +82,7 @@ TEST_F(StoreTest, LevelStarsOnlyRiseAndKeepTheNumberOfLevels) {
   PersistenData::SetLevelStar(0, 2, 0);
   EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{-1, -1, 1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(PersistenData::GetAdventureStarCount(0), 1);
-  PersistenData::SetLevelStar(0, 3, 0);  // unlocking the next level
+  PersistenData::SetLevelStar(0, 3, 0);   // unlocking the next level
   PersistenData::SetLevelStar(0, 3, -1);  // cannot lock it again
   PersistenData::SetLevelStar(0, 2, 3);
   EXPECT_EQ(prefs().GetString("Adventure0", "?"), "-1:-1:3:0:-1:-1:-1:-1");
@@ -195,11 +195,17 @@ TEST_F(StoreTest, UnreadableStoredTextsReadAsTheirDefaults) {
   };
   std::vector<Case> cases = {
       {"a level that is not a number", "Adventure0", "1:x:3",
-       [] { EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{1, -1, 3})); }},
+       [] {
+         EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{1, -1, 3}));
+       }},
       {"blank and signed entries", "Adventure0", "2: 1:+1::3",
-       [] { EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{2, -1, -1, -1, 3})); }},
+       [] {
+         EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{2, -1, -1, -1, 3}));
+       }},
       {"a number past 32 bits", "Adventure0", "99999999999:2",
-       [] { EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{-1, 2})); }},
+       [] {
+         EXPECT_EQ(PersistenData::GetAdventureStars(0), (Ints{-1, 2}));
+       }},
       {"an empty adventure", "Adventure0", "", [] { EXPECT_EQ(PersistenData::GetAdventureStars(0), Ints(8, -1)); }},
       {"star count skips the unreadable", "Adventure0", "3:?:2",
        [] { EXPECT_EQ(PersistenData::GetAdventureStarCount(0), 5); }},
@@ -221,9 +227,13 @@ TEST_F(StoreTest, UnreadableStoredTextsReadAsTheirDefaults) {
          EXPECT_EQ(PersistenData::DailyRewardProgress(), 4);
        }},
       {"mission day in the other order", "MissionDay", "2024:3:9",
-       [] { EXPECT_EQ(PersistenData::MissionDay(), (CalendarDate{1970, 1, 1})); }},
+       [] {
+         EXPECT_EQ(PersistenData::MissionDay(), (CalendarDate{1970, 1, 1}));
+       }},
       {"mission day with dashes", "MissionDay", "9-3-2024",
-       [] { EXPECT_EQ(PersistenData::MissionDay(), (CalendarDate{1970, 1, 1})); }},
+       [] {
+         EXPECT_EQ(PersistenData::MissionDay(), (CalendarDate{1970, 1, 1}));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,10 +254,14 @@ TEST_F(StoreTest, RaisingAStarOverAnUnreadableLevelKeepsTheOthers) {
 
 TEST_F(StoreTest, NotificationsFollowTheStoreWriteInSubscriptionOrder) {
   std::vector<std::string> seen;
-  PersistenData::OnCoinChange().Subscribe([&](int v) { seen.push_back("a" + std::to_string(v) + "/" + std::to_string(PersistenData::Coin())); });
+  PersistenData::OnCoinChange().Subscribe(
+      [&](int v) { seen.push_back("a" + std::to_string(v) + "/" + std::to_string(PersistenData::Coin())); });
   PersistenData::OnCoinChange().Subscribe([&](int v) { seen.push_back("b" + std::to_string(v)); });
-  PersistenData::OnLanguageChange().Subscribe([&](int v) { seen.push_back("lang" + std::to_string(v) + "/" + std::to_string(PersistenData::Language())); });
-  PersistenData::OnMusicChange().Subscribe([&](bool on) { seen.push_back(std::string("music") + (on ? "on" : "off") + (PersistenData::Music() ? "/on" : "/off")); });
+  PersistenData::OnLanguageChange().Subscribe(
+      [&](int v) { seen.push_back("lang" + std::to_string(v) + "/" + std::to_string(PersistenData::Language())); });
+  PersistenData::OnMusicChange().Subscribe([&](bool on) {
+    seen.push_back(std::string("music") + (on ? "on" : "off") + (PersistenData::Music() ? "/on" : "/off"));
+  });
 
   PersistenData::SetCoin(250);
   PersistenData::SetCoin(250);  // unchanged, still raised

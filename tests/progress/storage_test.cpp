@@ -105,21 +105,25 @@ TEST_F(CatalogueTest, BrokenCatalogueLeavesItEmptyWithOneClearError) {
       {"not JSON", "{\"weapons\": [", "cat.json"},
       {"a list at the top", "[]", "not an object"},
       {"no weapons", "{" + rest + "}", "weapons must be a list"},
-      {"damage as text", R"({"weapons": [{"id": 1, "itemName": "P", "damage": "ten", "template": "t.json"}], )" + rest + "}",
+      {"damage as text",
+       R"({"weapons": [{"id": 1, "itemName": "P", "damage": "ten", "template": "t.json"}], )" + rest + "}",
        "weapons[0].damage"},
-      {"unknown attack type", R"({"weapons": [{"id": 1, "itemName": "P", "attackType": "Laser", "template": "t.json"}], )" +
-                                  rest + "}",
+      {"unknown attack type",
+       R"({"weapons": [{"id": 1, "itemName": "P", "attackType": "Laser", "template": "t.json"}], )" + rest + "}",
        "weapons[0].attackType must be one of Single"},
       {"two weapons with one id", "{\"weapons\": [" + weapon + ", " + weapon + "], " + rest + "}", "weapons[1].id 1"},
       {"negative weapon id", R"({"weapons": [{"id": -1, "itemName": "P", "template": "t.json"}], )" + rest + "}",
        "weapons[0].id"},
       {"no template", R"({"weapons": [{"id": 1, "itemName": "P"}], )" + rest + "}", "weapons[0].template is missing"},
-      {"no ammunition", R"({"weapons": [{"id": 1, "itemName": "P", "baseAmmo": 0, "template": "t.json"}], )" + rest + "}",
+      {"no ammunition",
+       R"({"weapons": [{"id": 1, "itemName": "P", "baseAmmo": 0, "template": "t.json"}], )" + rest + "}",
        "weapons[0].baseAmmo"},
-      {"bad power-up type", "{\"weapons\": [" + weapon + R"(], "powerUps": [{"type": "Jump", "itemName": "J"}], "adventures": []})",
+      {"bad power-up type",
+       "{\"weapons\": [" + weapon + R"(], "powerUps": [{"type": "Jump", "itemName": "J"}], "adventures": []})",
        "powerUps[0].type"},
       {"adventure without levels",
-       "{\"weapons\": [" + weapon + R"(], "powerUps": [], "adventures": [{"requiredStars": 0, "connectedPrefabID": []}]})",
+       "{\"weapons\": [" + weapon +
+           R"(], "powerUps": [], "adventures": [{"requiredStars": 0, "connectedPrefabID": []}]})",
        "adventures[0].connectedPrefabID"},
       {"map id as text",
        "{\"weapons\": [" + weapon + R"(], "powerUps": [], "adventures": [{"connectedPrefabID": [0, "1"]}]})",
@@ -189,9 +193,8 @@ TEST_F(CatalogueTest, OneStorageIsRegisteredAndALaterOneRemovesItself) {
 
 TEST_F(CatalogueTest, RegisteredStorageSurvivesASceneLoadThatBringsAnotherOne) {
   // The loaded scene carries its own Storage, as the gameplay scene does when it is loaded again.
-  engine::Scene::RegisterBuilder("storage-test-scene", [](engine::Scene& scene) {
-    scene.CreateObject("newcomer")->AddComponent<Storage>();
-  });
+  engine::Scene::RegisterBuilder("storage-test-scene",
+                                 [](engine::Scene& scene) { scene.CreateObject("newcomer")->AddComponent<Storage>(); });
   Storage* first = MakeStorage("first");
   engine.StepFrame();
   ASSERT_TRUE(engine.scene().LoadSceneNow("storage-test-scene"));
@@ -234,7 +237,8 @@ TEST_F(CatalogueTest, LoadersBuildStorageAndMissionsFromATemplate) {
 TEST_F(StoreTest, AdRequestsOnADesktopAreRecordedAndNeverCallBack) {
   QelResolve::ClearRequests();
   int called = 0;
-  QelGlobal::StartAds().CallAds("nat").CallAds("reward", [&] { ++called; }, [&] { ++called; });
+  QelGlobal::StartAds().CallAds("nat").CallAds(
+      "reward", [&] { ++called; }, [&] { ++called; });
   engine.RunFrames(3);
   EXPECT_EQ(called, 0);
   ASSERT_EQ(QelResolve::Requests().size(), 2u);

@@ -20,9 +20,7 @@ extern char** environ;
 
 namespace testsupport {
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
 
 void Child::End() {
   if (pid <= 0) return;
@@ -107,7 +105,8 @@ XDisplay::XDisplay(const std::string& logFile, const std::string& screen) {
 }
 
 std::string FindWindow(const XDisplay& x, const std::string& name) {
-  std::string id = Capture(x.Prefix() + "xdotool search --sync --onlyvisible --name '^" + name + "$' 2>/dev/null | head -1");
+  std::string id = Capture(x.Prefix() + "xdotool search --sync --onlyvisible --name '^" + name +
+                           "$' 2>/dev/null | head -1");
   return id.substr(0, id.find('\n'));
 }
 

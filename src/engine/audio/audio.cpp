@@ -94,7 +94,8 @@ class StderrToLog {
     ssize_t n = 0;
     lseek(capture_, 0, SEEK_SET);
     // Bounded: a library gone chatty must not fill the log.
-    while (text.size() < 64 * 1024 && (n = read(capture_, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while (text.size() < 64 * 1024 && (n = read(capture_, buf, sizeof buf)) > 0)
+      text.append(buf, static_cast<size_t>(n));
     close(capture_);
     size_t start = 0;
     while (start < text.size()) {

@@ -100,8 +100,10 @@ float NoteFrequency(std::string_view note) {
   if (letter < 'A' || letter > 'G') return 0;
   int semi = kSemis[letter - 'A'];
   size_t i = 1;
-  if (note[i] == '#') ++semi, ++i;
-  else if (note[i] == 'b') --semi, ++i;
+  if (note[i] == '#')
+    ++semi, ++i;
+  else if (note[i] == 'b')
+    --semi, ++i;
   if (i + 1 != note.size() || note[i] < '0' || note[i] > '8') return 0;
   int octave = note[i] - '0';
   int midi = 12 * (octave + 1) + semi;

@@ -31,8 +31,8 @@ struct Tone {
   float seconds = 0.2f;  // held this long, then released
   float startAt = 0;     // offset in the clip
   float volume = 0.5f;
-  float duty = 0.5f;      // square wave: part of the cycle high
-  float lowpassHz = 0;    // 0: unfiltered
+  float duty = 0.5f;    // square wave: part of the cycle high
+  float lowpassHz = 0;  // 0: unfiltered
   Envelope envelope;
 };
 

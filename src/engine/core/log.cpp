@@ -130,7 +130,8 @@ bool Log::OpenFile(const std::string& path, uint64_t maxBytes) {
   s.fileMaxBytes = maxBytes;
   if (path.empty()) return true;
   if (OpenFileLocked(s)) {
-    for (size_t i = s.lines.size() - s.unfiled; i < s.lines.size(); ++i) WriteFileLocked(s, s.lines[i].level, s.lines[i].text);
+    for (size_t i = s.lines.size() - s.unfiled; i < s.lines.size(); ++i)
+      WriteFileLocked(s, s.lines[i].level, s.lines[i].text);
     s.unfiled = 0;
     return true;
   }

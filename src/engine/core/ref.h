@@ -21,7 +21,7 @@ class Tracked {
   bool IsAlive() const { return lifetime_->alive; }
   const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
 
- // Called by the scene when it destroys the object; handles turn false from here on.
+  // Called by the scene when it destroys the object; handles turn false from here on.
   void MarkDead() { lifetime_->alive = false; }
 
  private:

@@ -20,11 +20,10 @@ int KeyFromName(std::string_view name) {
     int code;
   };
   static const Named kNames[] = {
-      {"space", Key::Space},         {"escape", Key::Escape},   {"esc", Key::Escape},
-      {"return", Key::Return},       {"enter", Key::Return},    {"backspace", Key::Backspace},
-      {"tab", Key::Tab},             {"delete", Key::Delete},   {"up", Key::Up},
-      {"down", Key::Down},           {"left", Key::Left},       {"right", Key::Right},
-      {"shift", Key::LeftShift},     {"ctrl", Key::LeftControl},
+      {"space", Key::Space},     {"escape", Key::Escape},       {"esc", Key::Escape}, {"return", Key::Return},
+      {"enter", Key::Return},    {"backspace", Key::Backspace}, {"tab", Key::Tab},    {"delete", Key::Delete},
+      {"up", Key::Up},           {"down", Key::Down},           {"left", Key::Left},  {"right", Key::Right},
+      {"shift", Key::LeftShift}, {"ctrl", Key::LeftControl},
   };
   for (const Named& k : kNames)
     if (n == k.name) return k.code;

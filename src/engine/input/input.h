@@ -45,10 +45,10 @@ struct InputEvent {
     PointerDown,
     PointerMove,  // a drag while down, a hover otherwise
     PointerUp,
-    KeyDown,      // repeats of a held key are ignored
+    KeyDown,  // repeats of a held key are ignored
     KeyUp,
-    Stick,        // a game controller's stick, x and y in -1..1 (y up)
-    ReleaseAll,   // focus lost: every key and pointer goes up
+    Stick,       // a game controller's stick, x and y in -1..1 (y up)
+    ReleaseAll,  // focus lost: every key and pointer goes up
   };
   Type type = Type::PointerMove;
   int pointerId = -1;

@@ -21,7 +21,7 @@ namespace physics_detail {
 struct BodyRecord;
 struct ShapeDesc;
 struct Access;
-}
+}  // namespace physics_detail
 
 class Collider : public Component {
  public:
@@ -65,9 +65,9 @@ class Collider : public Component {
   float restitution_ = 0;
   Rigidbody* attached_ = nullptr;
   std::unique_ptr<physics_detail::BodyRecord> static_;  // when static geometry
-  PhysicsWorld* world_ = nullptr;                        // the static piece's world
-  physics_detail::BodyRecord* rec_ = nullptr;            // the record this collider is part of
-  int index_ = 0;                                        // its child index in a compound
+  PhysicsWorld* world_ = nullptr;                       // the static piece's world
+  physics_detail::BodyRecord* rec_ = nullptr;           // the record this collider is part of
+  int index_ = 0;                                       // its child index in a compound
   uint64_t id_;
   bool live_ = false;
 };

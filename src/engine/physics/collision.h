@@ -20,9 +20,9 @@ class Rigidbody;
 class GameObject;
 
 struct ContactPoint {
-  Vec3 point;             // world position, halfway between the two surfaces
-  Vec3 normal;            // unit, from the other collider towards this one
-  float separation = 0;   // negative while the two overlap
+  Vec3 point;            // world position, halfway between the two surfaces
+  Vec3 normal;           // unit, from the other collider towards this one
+  float separation = 0;  // negative while the two overlap
 };
 
 class Collision {

@@ -113,8 +113,7 @@ Vec3 ConfigurableJoint::angles() const {
   if (!state_) return {};
   btGeneric6DofSpring2Constraint* c = state_->constraint.get();
   c->calculateTransforms();
-  return {static_cast<float>(c->getAngle(0)), static_cast<float>(c->getAngle(1)),
-          static_cast<float>(c->getAngle(2))};
+  return {static_cast<float>(c->getAngle(0)), static_cast<float>(c->getAngle(1)), static_cast<float>(c->getAngle(2))};
 }
 
 float ConfigurableJoint::pivotSeparation() const {
@@ -207,8 +206,7 @@ bool ConfigurableJoint::TryConnect() {
   state_->own = mine;
   state_->other = other;
   // Bullet's angles read as body A relative to body B: A is this joint's own body.
-  state_->constraint =
-      std::make_unique<btGeneric6DofSpring2Constraint>(*mine, *other, frameOwn, frameOther, RO_XYZ);
+  state_->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*mine, *other, frameOwn, frameOther, RO_XYZ);
   ApplyLimits();
   w.world.addConstraint(state_->constraint.get(), !enableCollision_);
   if (!enableCollision_ && conn) w.DropPair(mine, other);
@@ -257,14 +255,32 @@ void ConfigurableJoint::ApplyLimits() {
   btVector3 llo, lhi, alo, ahi;
   for (int i = 0; i < 3; ++i) {
     switch (linear_[i]) {
-      case JointMotion::Locked: llo[i] = 0; lhi[i] = 0; break;
-      case JointMotion::Limited: llo[i] = -linearLimit_; lhi[i] = linearLimit_; break;
-      case JointMotion::Free: llo[i] = 1; lhi[i] = -1; break;  // low > high: no limit
+      case JointMotion::Locked:
+        llo[i] = 0;
+        lhi[i] = 0;
+        break;
+      case JointMotion::Limited:
+        llo[i] = -linearLimit_;
+        lhi[i] = linearLimit_;
+        break;
+      case JointMotion::Free:
+        llo[i] = 1;
+        lhi[i] = -1;
+        break;  // low > high: no limit
     }
     switch (angular_[i]) {
-      case JointMotion::Locked: alo[i] = 0; ahi[i] = 0; break;
-      case JointMotion::Limited: alo[i] = (&angularLow_.x)[i]; ahi[i] = (&angularHigh_.x)[i]; break;
-      case JointMotion::Free: alo[i] = 1; ahi[i] = -1; break;
+      case JointMotion::Locked:
+        alo[i] = 0;
+        ahi[i] = 0;
+        break;
+      case JointMotion::Limited:
+        alo[i] = (&angularLow_.x)[i];
+        ahi[i] = (&angularHigh_.x)[i];
+        break;
+      case JointMotion::Free:
+        alo[i] = 1;
+        ahi[i] = -1;
+        break;
     }
   }
   c->setLinearLowerLimit(llo);

@@ -28,7 +28,7 @@ class PhysicsWorld;
 namespace physics_detail {
 struct Access;
 struct JointState;
-}
+}  // namespace physics_detail
 
 enum class JointMotion { Locked, Limited, Free };
 
@@ -88,7 +88,7 @@ class ConfigurableJoint : public Component {
   void Disconnect(bool wait);  // wait: stay in the list of joints waiting for their bodies
   void Wait();
   void Unwait();
-  void GiveUp();               // a body is gone: the joint goes too
+  void GiveUp();  // a body is gone: the joint goes too
   void ComputeFrames(Rigidbody* own, Rigidbody* connected);
   void ApplyLimits();
   void UpdateFrames();
@@ -100,7 +100,7 @@ class ConfigurableJoint : public Component {
   bool hadOwn_ = false;
   Vec3 anchor_;
   Vec3 connectedAnchor_;
-  Quat ownBasis_;        // frame rotations relative to each object, fixed on first connection
+  Quat ownBasis_;  // frame rotations relative to each object, fixed on first connection
   Quat connectedBasis_;
   bool framesSet_ = false;
   JointMotion linear_[3] = {JointMotion::Locked, JointMotion::Locked, JointMotion::Locked};

@@ -25,8 +25,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d) {
       if (thinnest < box->getMargin()) box->setMargin(thinnest * 0.5f);
       return box;
     }
-    case ShapeDesc::Kind::Sphere:
-      return std::make_unique<btSphereShape>(d.radius);
+    case ShapeDesc::Kind::Sphere: return std::make_unique<btSphereShape>(d.radius);
     case ShapeDesc::Kind::Capsule:
       if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(d.radius, d.height);
       if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(d.radius, d.height);

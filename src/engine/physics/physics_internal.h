@@ -23,17 +23,16 @@ inline Vec3 ToVec(const btVector3& v) {
 }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat ToQuat(const btQuaternion& q) {
-  return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
-          static_cast<float>(q.w())};
+  return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
 }
 
 // A collider's shape with its scale applied, in its own frame.
 struct ShapeDesc {
   enum class Kind { Box, Sphere, Capsule } kind = Kind::Sphere;
-  Vec3 halfExtents;   // box
-  float radius = 0;   // sphere, capsule
-  float height = 0;   // capsule: length of the straight part
-  int axis = 1;       // capsule
+  Vec3 halfExtents;  // box
+  float radius = 0;  // sphere, capsule
+  float height = 0;  // capsule: length of the straight part
+  int axis = 1;      // capsule
   float Volume() const;
   float SmallestExtent() const;  // half the thinnest dimension
 };
@@ -52,23 +51,23 @@ struct BodyRecord {
   std::vector<std::unique_ptr<btCollisionShape>> children;
   std::vector<Collider*> colliders;  // compound child i is colliders[i]
   bool compound = false;
-  Rigidbody* rigidbody = nullptr;    // null for static geometry
-  Transform* transform = nullptr;    // of the object the body belongs to
-  Vec3 com;                          // body origin from the object origin, object axes, scaled
+  Rigidbody* rigidbody = nullptr;  // null for static geometry
+  Transform* transform = nullptr;  // of the object the body belongs to
+  Vec3 com;                        // body origin from the object origin, object axes, scaled
   Vec3 builtScale{1, 1, 1};
-  Vec3 unitInertia{1, 1, 1};         // principal moments for a mass of 1
-  float minExtent = 0;               // for CCD
+  Vec3 unitInertia{1, 1, 1};  // principal moments for a mass of 1
+  float minExtent = 0;        // for CCD
   float maxAngularVelocity = 7;
   bool kinematic = false;
   bool inWorld = false;
   bool shapeDirty = true;
-  Vec3 preVelocity;                  // linear velocity just before the last step
+  Vec3 preVelocity;  // linear velocity just before the last step
   // Write-back cache: the object's world pose after the last write.
   Vec3 worldPos;
   Quat worldRot;
   Vec3 worldScale{1, 1, 1};
   uint64_t wroteStep = 0;
-  Transform* parent = nullptr;       // parent transform when the order was built
+  Transform* parent = nullptr;  // parent transform when the order was built
   BodyRecord* parentRecord = nullptr;
   int depth = 0;
   KinematicMotion motion;
@@ -105,7 +104,7 @@ struct PairRecord {
   uint64_t id0 = 0, id1 = 0;  // collider ids, id0 < id1
   Ref<Collider> c0, c1;
   Ref<Rigidbody> rb0, rb1;
-  Vec3 relVel0;                // velocity of side 1 minus side 0
+  Vec3 relVel0;                   // velocity of side 1 minus side 0
   uint32_t first = 0, count = 0;  // points: [first, first+count) for side 0, then the same mirrored
 };
 

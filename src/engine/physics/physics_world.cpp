@@ -329,13 +329,11 @@ void WorldImpl::Gather() {
     }
   }
   if (current.size() > 1) {
-    std::sort(current.begin(), current.end(), [](const PairRecord& a, const PairRecord& b) {
-      return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1;
-    });
+    std::sort(current.begin(), current.end(),
+              [](const PairRecord& a, const PairRecord& b) { return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1; });
     // A pair met in two manifolds keeps the first one's points.
-    auto last = std::unique(current.begin(), current.end(), [](const PairRecord& a, const PairRecord& b) {
-      return a.id0 == b.id0 && a.id1 == b.id1;
-    });
+    auto last = std::unique(current.begin(), current.end(),
+                            [](const PairRecord& a, const PairRecord& b) { return a.id0 == b.id0 && a.id1 == b.id1; });
     current.erase(last, current.end());
   }
 }
@@ -380,9 +378,7 @@ void Deliver(const PairRecord& p, int side, ContactKind kind, const std::vector<
   if (rb && rb->gameObject() != obj && rb->gameObject()->IsAlive()) DeliverTo(rb->gameObject(), kind, col);
 }
 
-bool KeyLess(const PairRecord& a, const PairRecord& b) {
-  return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1;
-}
+bool KeyLess(const PairRecord& a, const PairRecord& b) { return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1; }
 
 }  // namespace
 

@@ -40,7 +40,7 @@ constexpr uint32_t LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (1u
 
 struct RaycastHit {
   Ref<Collider> collider;
-  Ref<Rigidbody> rigidbody;  // empty for static geometry
+  Ref<Rigidbody> rigidbody;    // empty for static geometry
   Ref<GameObject> gameObject;  // the collider's object
   Vec3 point;
   Vec3 normal;  // unit, the surface normal at the hit
@@ -81,9 +81,9 @@ class PhysicsWorld {
   void DispatchContacts();
 
   // Read-outs for tests and tools.
-  int bodyCount() const;       // rigid bodies in the simulation
-  int staticCount() const;     // static colliders in the simulation
-  int jointCount() const;      // connected joints
+  int bodyCount() const;         // rigid bodies in the simulation
+  int staticCount() const;       // static colliders in the simulation
+  int jointCount() const;        // connected joints
   int contactPairCount() const;  // collider pairs touching after the last step
 
   // For the physics components only.

@@ -60,7 +60,8 @@ void Rigidbody::ApplyDynamics() {
   auto axis = [&](uint32_t bit) { return (constraints_ & bit) ? btScalar(0) : btScalar(1); };
   b->setLinearFactor(btVector3(axis(RigidbodyConstraints::FreezePositionX), axis(RigidbodyConstraints::FreezePositionY),
                                axis(RigidbodyConstraints::FreezePositionZ)));
-  b->setAngularFactor(btVector3(axis(RigidbodyConstraints::FreezeRotationX), axis(RigidbodyConstraints::FreezeRotationY),
+  b->setAngularFactor(btVector3(axis(RigidbodyConstraints::FreezeRotationX),
+                                axis(RigidbodyConstraints::FreezeRotationY),
                                 axis(RigidbodyConstraints::FreezeRotationZ)));
   if (ccd_ == CollisionDetectionMode::Continuous && r.minExtent > 0) {
     // Sweep once a step moves the body further than its thinnest half-size.

@@ -21,7 +21,7 @@ class PhysicsWorld;
 namespace physics_detail {
 struct BodyRecord;
 struct Access;
-}
+}  // namespace physics_detail
 
 // How a force or torque is applied:
 //   Force           continuous over the next physics step, divided by mass:  dv = F / m * dt
@@ -133,7 +133,7 @@ class Rigidbody : public Component {
   void AttachCollider(Collider* c);
   void DetachCollider(Collider* c);
   void CollidersChanged();
-  void PlaceNow();  // the Bullet body to the transform, broadphase box included
+  void PlaceNow();       // the Bullet body to the transform, broadphase box included
   void ApplyDynamics();  // mass, inertia, flags, gravity, factors, damping, CCD onto the Bullet body
 
   std::unique_ptr<physics_detail::BodyRecord> rec_;

@@ -46,7 +46,8 @@ std::string FoldCheck(const std::vector<std::string>& rows, int more) {
     while (start <= row.size()) {
       size_t end = std::min(row.find('\n', start), row.size());
       std::string_view piece(row.data() + start, end - start);
-      if (!piece.empty() && !piece.starts_with("*** in database")) out += (out.empty() ? "" : "; ") + std::string(piece);
+      if (!piece.empty() && !piece.starts_with("*** in database"))
+        out += (out.empty() ? "" : "; ") + std::string(piece);
       start = end + 1;
     }
   }
@@ -130,7 +131,8 @@ PathCheck CheckPath(const std::string& path) {
     out.refusal = std::string("it is a symbolic link to ") + (errno == ENOENT ? "nothing" : std::strerror(errno));
     return out;
   }
-  if (!S_ISREG(st.st_mode)) out.refusal = std::string(out.link ? "it is a symbolic link to " : "it is ") + KindName(st.st_mode);
+  if (!S_ISREG(st.st_mode))
+    out.refusal = std::string(out.link ? "it is a symbolic link to " : "it is ") + KindName(st.st_mode);
   return out;
 }
 
@@ -152,7 +154,8 @@ void BindValue(sqlite3_stmt* s, int typeAt, int valueAt, const auto& value) {
 
 bool SameValue(const auto& a, const auto& b) {
   if (a.index() != b.index()) return false;
-  if (auto* fa = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  if (auto* fa = std::get_if<float>(&a))
+    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -183,7 +186,7 @@ SqlitePrefs::AttachResult SqlitePrefs::Attach(bool mustExist) {
   // Only damage is the file's fault; anything else (no room, no right) leaves it alone.
   auto failed = [&](int code) {
     int primary = code & 0xff;
-    Trouble t = primary == SQLITE_BUSY || primary == SQLITE_LOCKED     ? Trouble::Busy
+    Trouble t = primary == SQLITE_BUSY || primary == SQLITE_LOCKED      ? Trouble::Busy
                 : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Trouble::Damaged
                                                                         : Trouble::Refused;
     return AttachResult{t, sqlite3_errmsg(db_)};
@@ -205,7 +208,8 @@ SqlitePrefs::AttachResult SqlitePrefs::Attach(bool mustExist) {
     if (columns != want) {
       std::string names;
       for (auto& c : columns) names += (names.empty() ? "" : ", ") + c.first;
-      return {Trouble::Refused, "its preference table has the columns (" + names + "), not (key, type, value) keyed by key"};
+      return {Trouble::Refused,
+              "its preference table has the columns (" + names + "), not (key, type, value) keyed by key"};
     }
   } else {
     rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &s, nullptr);
@@ -296,7 +300,8 @@ SqlitePrefs::AttachResult SqlitePrefs::Attach(bool mustExist) {
   sqlite3_finalize(s);
   if (rc != SQLITE_ROW) return failed(rc);
   if (mode != "wal")
-    Log::Warning("preferences: " + path_ + " cannot use a write-ahead log (journal mode " + mode + "); writes are slower");
+    Log::Warning("preferences: " + path_ + " cannot use a write-ahead log (journal mode " + mode +
+                 "); writes are slower");
   rc = sqlite3_exec(db_,
                     "PRAGMA synchronous=NORMAL;"
                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER, value)",
@@ -394,7 +399,8 @@ bool SqlitePrefs::Rebuild(std::string* movedTo, std::string* why) {
   // Rows the game cannot read are kept as they are, as far as the damaged file still gives them.
   if (ok && anyUnreadable) {
     sqlite3_stmt* scan = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM main.prefs NOT INDEXED", -1, &scan, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM main.prefs NOT INDEXED", -1, &scan, nullptr) ==
+        SQLITE_OK) {
       while (ok && sqlite3_step(scan) == SQLITE_ROW) {
         if (sqlite3_column_type(scan, 0) == SQLITE_NULL) continue;
         auto* k = static_cast<const char*>(sqlite3_column_blob(scan, 0));
@@ -462,7 +468,8 @@ std::unique_ptr<Prefs> SqlitePrefs::Open(const std::string& path, std::string* e
   if (path.empty()) return refuse("preferences: the store path is empty");
 
   PathCheck check = CheckPath(path);
-  if (!check.refusal.empty()) return refuse("preferences: cannot use " + path + " as the store (" + check.refusal + ")");
+  if (!check.refusal.empty())
+    return refuse("preferences: cannot use " + path + " as the store (" + check.refusal + ")");
 
   // The folders made here go again if no store can be made in them.
   std::vector<fs::path> made;
@@ -540,8 +547,10 @@ std::unique_ptr<Prefs> SqlitePrefs::Open(const std::string& path, std::string* e
 std::unique_ptr<Prefs> SqlitePrefs::OpenDefault(std::string* error) {
   std::string path = DefaultPrefsPath();
   if (!path.empty()) return Open(path, error);
-  std::string line = std::string("preferences: neither XDG_DATA_HOME nor HOME names an absolute folder, so there is "
-                                 "no per-user store; ") + kInMemory;
+  std::string line = std::string(
+                         "preferences: neither XDG_DATA_HOME nor HOME names an absolute folder, so there is "
+                         "no per-user store; ") +
+                     kInMemory;
   Log::Error(line);
   if (error) *error = line;
   return std::make_unique<MemoryPrefs>();
@@ -626,7 +635,7 @@ bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
     std::string movedTo, why;
     if (Rebuild(&movedTo, &why)) {
       Log::Error(cannot + ": the file is damaged; moved it to " + movedTo +
-                         " and saved every key into a new store in its place");
+                 " and saved every key into a new store in its place");
       failing_ = false;
       return true;
     }
@@ -637,8 +646,9 @@ bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
   }
   // Said once, not every frame; the value is still kept for this run.
   if (!failing_) {
-    std::string next = damaged && isLink_ ? ": the file is damaged and is behind a symbolic link, which is never replaced; "
-                                          : "; ";
+    std::string next = damaged && isLink_
+                           ? ": the file is damaged and is behind a symbolic link, which is never replaced; "
+                           : "; ";
     Log::Error(cannot + next + "keeping changes in memory until saving works again");
   }
   failing_ = true;

@@ -76,9 +76,9 @@ class SqlitePrefs : public Prefs {
   explicit SqlitePrefs(std::string path);
   enum class Trouble {
     None,
-    Busy,      // another program holds it: not the file's fault
-    Refused,   // cannot be opened or written, or is not our kind of database: left alone
-    Damaged,   // not a database, or fails its integrity check
+    Busy,     // another program holds it: not the file's fault
+    Refused,  // cannot be opened or written, or is not our kind of database: left alone
+    Damaged,  // not a database, or fails its integrity check
   };
   struct AttachResult {
     Trouble trouble = Trouble::None;
@@ -104,7 +104,7 @@ class SqlitePrefs : public Prefs {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   std::map<std::string, Entry, std::less<>> cache_;
-  bool failing_ = false;  // the last write failed; said once until writes work again
+  bool failing_ = false;        // the last write failed; said once until writes work again
   bool rebuildFailed_ = false;  // tried once this run: not again every frame
   bool isLink_ = false;         // opened through a symbolic link, which is never replaced
 };

@@ -19,14 +19,14 @@ enum class VAlign { Top, Middle, Bottom };
 enum class FillMethod { Horizontal, Vertical, Radial };
 
 struct TextStyle {
-  float size = 32;          // pixel height of a line
-  float lineSpacing = 0;    // extra pixels between lines
+  float size = 32;        // pixel height of a line
+  float lineSpacing = 0;  // extra pixels between lines
   Color color = Color::White();
   HAlign align = HAlign::Left;
   VAlign valign = VAlign::Top;
-  bool wrap = true;         // wrap at the rect's width
-  float rotation = 0;       // degrees, counter-clockwise on screen, about the pivot
-  Vec2 pivot{0.5f, 0.5f};   // within the rect, (0, 0) top left
+  bool wrap = true;        // wrap at the rect's width
+  float rotation = 0;      // degrees, counter-clockwise on screen, about the pivot
+  Vec2 pivot{0.5f, 0.5f};  // within the rect, (0, 0) top left
 };
 
 class Draw2D {
@@ -38,7 +38,8 @@ class Draw2D {
   // A sprite of the atlas by name, stretched over r, tinted; rotated by degrees about r's pivot
   // (0..1 within r); only the part given by fillAmount (0..1) is drawn.
   virtual void DrawSprite(std::string_view sprite, const Rect& r, const Color& tint, float rotationDegrees = 0,
-                          Vec2 pivot = {0.5f, 0.5f}, float fillAmount = 1, FillMethod fill = FillMethod::Horizontal) = 0;
+                          Vec2 pivot = {0.5f, 0.5f}, float fillAmount = 1,
+                          FillMethod fill = FillMethod::Horizontal) = 0;
   // Pixel size of a sprite of the atlas, for widgets sized to their pixels; (0, 0) if unknown.
   virtual Vec2 SpritePixelSize(std::string_view sprite) const = 0;
   // Text with inline colour codes ([RRGGBBAA], [RRGGBB], [-]) laid out in r.

@@ -131,8 +131,8 @@ TTF_Font* Fonts::Font(bool cjk, int pixelHeight) {
   auto it = face->sizes.find(pixelHeight);
   if (it != face->sizes.end()) return it->second;
   int points = std::max(1, static_cast<int>(std::lround(pixelHeight / face->lineSkipPerPoint)));
-  TTF_Font* font =
-      TTF_OpenFontIndexRW(SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size())), 1, points, 0);
+  TTF_Font* font = TTF_OpenFontIndexRW(SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size())), 1,
+                                       points, 0);
   if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   face->sizes[pixelHeight] = font;
   return font;

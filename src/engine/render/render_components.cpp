@@ -60,8 +60,8 @@ void ReadParticleSystem(ParticleSystem& ps, const FieldReader& r) {
     else
       r.Error("bursts", "needs a list of {\"time\", \"count\" (0..10000)}");
   }
-  ps.shape = r.Choice<ParticleShape>(
-      "shape", ps.shape, {{"cone", ParticleShape::Cone}, {"sphere", ParticleShape::Sphere}});
+  ps.shape = r.Choice<ParticleShape>("shape", ps.shape,
+                                     {{"cone", ParticleShape::Cone}, {"sphere", ParticleShape::Sphere}});
   ps.coneAngle = r.Float("coneAngle", ps.coneAngle);
   ps.radius = r.AtLeast("radius", ps.radius, 0);
   ps.planar = r.Bool("planar", ps.planar);

@@ -47,8 +47,9 @@ void RenderWorld(Scene& scene, Canvas& canvas, Camera& camera) {
     if (!(camera.cullingMask & (1u << objLayer))) continue;
     items.push_back({SortingLayers::IndexOf(r->sortingLayerName), r->sortingOrder, r});
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& a, const Item& b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; });
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+  });
   for (const Item& it : items) it.r->Draw(canvas, camera);
 }
 

@@ -190,8 +190,8 @@ bool SdlCanvas::DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int>
   if (!same(a.uv.y, p1.uv.y) || !same(p1.uv.x, c.uv.x) || !same(c.uv.y, d.uv.y) || !same(d.uv.x, a.uv.x) ||
       !(a.uv.x < c.uv.x && a.uv.y < c.uv.y))
     return false;
-  SDL_Rect src{static_cast<int>(std::lround(info->x + a.uv.x * info->w)), static_cast<int>(std::lround(info->y + a.uv.y * info->h)),
-               0, 0};
+  SDL_Rect src{static_cast<int>(std::lround(info->x + a.uv.x * info->w)),
+               static_cast<int>(std::lround(info->y + a.uv.y * info->h)), 0, 0};
   src.w = static_cast<int>(std::lround(info->x + c.uv.x * info->w)) - src.x;
   src.h = static_cast<int>(std::lround(info->y + c.uv.y * info->h)) - src.y;
   if (src.w <= 0 || src.h <= 0) return true;
@@ -204,7 +204,8 @@ bool SdlCanvas::DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int>
 }
 
 void SdlCanvas::FillRect(const Rect& r, const Color& c) {
-  Vertex2D v[4] = {{{r.x, r.y}, c, {}}, {{r.x + r.w, r.y}, c, {}}, {{r.x + r.w, r.y + r.h}, c, {}}, {{r.x, r.y + r.h}, c, {}}};
+  Vertex2D v[4] = {
+      {{r.x, r.y}, c, {}}, {{r.x + r.w, r.y}, c, {}}, {{r.x + r.w, r.y + r.h}, c, {}}, {{r.x, r.y + r.h}, c, {}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   DrawTriangles(v, idx);
 }
@@ -272,14 +273,16 @@ void SdlCanvas::DrawSprite(std::string_view sprite, const Rect& r, const Color& 
       for (Quad& q : quads) {
         if (fill == FillMethod::Horizontal) {
           float cut = r.x + r.w * fillAmount;
-          if (q.x0 >= cut) q.x1 = q.x0;
+          if (q.x0 >= cut)
+            q.x1 = q.x0;
           else if (q.x1 > cut) {
             q.u1 = q.u0 + (q.u1 - q.u0) * (cut - q.x0) / (q.x1 - q.x0);
             q.x1 = cut;
           }
         } else {
           float cut = r.y + r.h * (1 - fillAmount);
-          if (q.y1 <= cut) q.y0 = q.y1;
+          if (q.y1 <= cut)
+            q.y0 = q.y1;
           else if (q.y0 < cut) {
             q.v0 = q.v1 - (q.v1 - q.v0) * (q.y1 - cut) / (q.y1 - q.y0);
             q.y0 = cut;
@@ -318,7 +321,8 @@ const TextLayout& SdlCanvas::Layout(std::string_view text, const TextStyle& styl
   key += buf;
   key += text;
   auto it = layouts_.find(key);
-  if (it == layouts_.end()) it = layouts_.emplace(std::move(key), CachedLayout{LayoutText(text, style, maxWidth), 0}).first;
+  if (it == layouts_.end())
+    it = layouts_.emplace(std::move(key), CachedLayout{LayoutText(text, style, maxWidth), 0}).first;
   it->second.lastUsed = frame_;
   return it->second.layout;
 }
@@ -439,8 +443,9 @@ bool SdlCanvas::SaveScreenshot(const std::string& path) {
                 static_cast<int>(std::lround(canvasSize_.y * placement_.scale))};
   area.w = std::min(area.w, placement_.outputW - area.x);
   area.h = std::min(area.h, placement_.outputH - area.y);
-  SDL_Surface* s = area.w > 0 && area.h > 0 ? SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGB24)
-                                             : nullptr;
+  SDL_Surface* s = area.w > 0 && area.h > 0
+                       ? SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGB24)
+                       : nullptr;
   bool ok = s && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
             IMG_SavePNG(s, path.c_str()) == 0;
   if (!ok) Log::Error("render: cannot write the screenshot " + path + ": " + SDL_GetError());

@@ -29,12 +29,14 @@ void AddEngineSprites(SpriteAtlas& a) {
 
   // Panels and buttons are nine-sliced: the corners keep their shape at any size.
   a.Add("panel", icon, {Fill(Box({0, 0}, {0.97f, 0.97f}, 0.5f), kWhite)}, 20);
-  a.Add("button", icon,
-        {Fill(Box({0, -0.04f}, {0.97f, 0.93f}, 0.5f), Gray(0.62f)), Fill(Box({0, 0.08f}, {0.97f, 0.89f}, 0.5f), kWhite)},
-        22);
+  a.Add(
+      "button", icon,
+      {Fill(Box({0, -0.04f}, {0.97f, 0.93f}, 0.5f), Gray(0.62f)), Fill(Box({0, 0.08f}, {0.97f, 0.89f}, 0.5f), kWhite)},
+      22);
 
   a.Add("arrow", icon,
-        {Fill(Union({Segment({0, -0.8f}, {0, 0.1f}, 0.15f), Polygon({{-0.62f, 0.08f}, {0.62f, 0.08f}, {0, 0.88f}}, 0.03f)}),
+        {Fill(Union({Segment({0, -0.8f}, {0, 0.1f}, 0.15f),
+                     Polygon({{-0.62f, 0.08f}, {0.62f, 0.08f}, {0, 0.88f}}, 0.03f)}),
               kWhite)});
   a.Add("joystick_base", {256, 256},
         {Fill(Circle({0, 0}, 0.96f), Gray(1, 0.22f)), Fill(Ring({0, 0}, 0.93f, 0.03f), Gray(1, 0.8f))});
@@ -44,12 +46,12 @@ void AddEngineSprites(SpriteAtlas& a) {
         {Fill(Union({Box({-0.36f, 0}, {0.19f, 0.75f}, 0.06f), Box({0.36f, 0}, {0.19f, 0.75f}, 0.06f)}), kWhite)});
   a.Add("play", icon, {Fill(Polygon({{-0.55f, 0.75f}, {-0.55f, -0.75f}, {0.8f, 0}}, 0.05f), kWhite)});
   a.Add("home", icon,
-        {Fill(Minus(Union({Polygon({{-0.92f, 0.05f}, {0.92f, 0.05f}, {0, 0.88f}}, 0.03f), Box({0, -0.42f}, {0.62f, 0.48f})}),
+        {Fill(Minus(Union({Polygon({{-0.92f, 0.05f}, {0.92f, 0.05f}, {0, 0.88f}}, 0.03f),
+                           Box({0, -0.42f}, {0.62f, 0.48f})}),
                     Box({0, -0.6f}, {0.17f, 0.32f})),
               kWhite)});
   a.Add("retry", icon,
-        {Fill(Union({Minus(Ring({0, 0}, 0.62f, 0.13f),
-                           Polygon({{0, 0}, {0.15f, 1.2f}, {1.2f, 1.2f}, {1.2f, 0.25f}})),
+        {Fill(Union({Minus(Ring({0, 0}, 0.62f, 0.13f), Polygon({{0, 0}, {0.15f, 1.2f}, {1.2f, 1.2f}, {1.2f, 0.25f}})),
                      Polygon({{0.32f, 0.12f}, {0.98f, 0.12f}, {0.65f, -0.32f}})}),
               kWhite)});
   {
@@ -57,12 +59,15 @@ void AddEngineSprites(SpriteAtlas& a) {
     for (int i = 0; i < 8; ++i) teeth.push_back(Rotated(Box({0, 0.78f}, {0.14f, 0.18f}, 0.04f), 45.0f * i));
     a.Add("gear", icon, {Fill(Minus(Union(std::move(teeth)), Circle({0, 0}, 0.26f)), kWhite)});
   }
-  auto speaker = Union({Box({-0.58f, 0}, {0.2f, 0.26f}), Polygon({{-0.45f, 0.26f}, {0.02f, 0.7f}, {0.02f, -0.7f}, {-0.45f, -0.26f}})});
+  auto speaker = Union(
+      {Box({-0.58f, 0}, {0.2f, 0.26f}), Polygon({{-0.45f, 0.26f}, {0.02f, 0.7f}, {0.02f, -0.7f}, {-0.45f, -0.26f}})});
   auto cone = [](Vec2 p) { return std::fabs(p.y) - (p.x - 0.1f) * 1.1f; };
   a.Add("sound_on", icon,
-        {Fill(Union({speaker, Intersect(Union({Ring({0, 0}, 0.42f, 0.07f), Ring({0, 0}, 0.72f, 0.07f)}), cone)}), kWhite)});
+        {Fill(Union({speaker, Intersect(Union({Ring({0, 0}, 0.42f, 0.07f), Ring({0, 0}, 0.72f, 0.07f)}), cone)}),
+              kWhite)});
   a.Add("sound_off", icon,
-        {Fill(Union({speaker, Segment({0.32f, 0.34f}, {0.86f, -0.34f}, 0.08f), Segment({0.32f, -0.34f}, {0.86f, 0.34f}, 0.08f)}),
+        {Fill(Union({speaker, Segment({0.32f, 0.34f}, {0.86f, -0.34f}, 0.08f),
+                     Segment({0.32f, -0.34f}, {0.86f, 0.34f}, 0.08f)}),
               kWhite)});
   a.Add("music", icon,
         {Fill(Union({Circle({-0.47f, -0.58f}, 0.24f), Circle({0.5f, -0.42f}, 0.24f),
@@ -75,8 +80,13 @@ void AddEngineSprites(SpriteAtlas& a) {
                            Segment({-0.4f, 0.3f}, {-0.4f, 0.1f}, 0.1f), Segment({0.4f, 0.3f}, {0.4f, 0.1f}, 0.1f)}),
                     Union({Circle({0, -0.22f}, 0.12f), Box({0, -0.45f}, {0.05f, 0.16f})})),
               kWhite)});
-  a.Add("close", icon, {Fill(Union({Segment({-0.62f, -0.62f}, {0.62f, 0.62f}, 0.14f), Segment({-0.62f, 0.62f}, {0.62f, -0.62f}, 0.14f)}), kWhite)});
-  a.Add("check", icon, {Fill(Union({Segment({-0.62f, 0}, {-0.18f, -0.48f}, 0.14f), Segment({-0.18f, -0.48f}, {0.68f, 0.56f}, 0.14f)}), kWhite)});
+  a.Add(
+      "close", icon,
+      {Fill(Union({Segment({-0.62f, -0.62f}, {0.62f, 0.62f}, 0.14f), Segment({-0.62f, 0.62f}, {0.62f, -0.62f}, 0.14f)}),
+            kWhite)});
+  a.Add("check", icon,
+        {Fill(Union({Segment({-0.62f, 0}, {-0.18f, -0.48f}, 0.14f), Segment({-0.18f, -0.48f}, {0.68f, 0.56f}, 0.14f)}),
+              kWhite)});
 
   a.AddAlias("settings", "gear");
   a.AddAlias("glow", "particle");

@@ -27,7 +27,9 @@ void SpriteRenderer::Draw(Canvas& canvas, const Camera& camera) {
                      camera.WorldToScreen(c + right - up), camera.WorldToScreen(c - right - up)};
   float u0 = flipX ? 1.0f : 0.0f, u1 = 1 - u0;
   float v0 = flipY ? 1.0f : 0.0f, v1 = 1 - v0;
-  Vertex2D v[4] = {{corners[0], color, {u0, v0}}, {corners[1], color, {u1, v0}}, {corners[2], color, {u1, v1}},
+  Vertex2D v[4] = {{corners[0], color, {u0, v0}},
+                   {corners[1], color, {u1, v0}},
+                   {corners[2], color, {u1, v1}},
                    {corners[3], color, {u0, v1}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   canvas.DrawTriangles(v, idx, sprite);

@@ -15,7 +15,7 @@ namespace engine {
 struct TextSegment {
   std::string text;  // UTF-8, colour codes removed
   Color color;
-  float x = 0;       // from the start of its line
+  float x = 0;  // from the start of its line
   float width = 0;
 };
 
@@ -27,8 +27,8 @@ struct TextLine {
 
 struct TextLayout {
   std::vector<TextLine> lines;
-  Vec2 size;        // widest line, total height
-  bool cjk = false; // laid out in the CJK font
+  Vec2 size;         // widest line, total height
+  bool cjk = false;  // laid out in the CJK font
   int pixelHeight = 0;
 };
 

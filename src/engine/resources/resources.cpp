@@ -223,7 +223,8 @@ std::vector<std::string> Resources::List(std::string_view folder) {
   std::error_code ec;
   if (!dir || !fs::is_directory(*dir, ec)) {
     if (outside)
-      Log::Error("resources: refused folder " + Quote(folder) + ": it leads outside the assets folder " + root->string());
+      Log::Error("resources: refused folder " + Quote(folder) + ": it leads outside the assets folder " +
+                 root->string());
     else
       Fault("resources: no folder " + Quote(folder) + " in " + root->string());
     return out;

@@ -43,9 +43,12 @@ class Component : public Tracked {
   bool isActiveAndEnabled() const;
 
   // Component lookups on the same object and its relatives.
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent() const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
 
   // Timed routines: run on the main thread, owned by this component; they end when stopped, or when
   // the object is destroyed or deactivated.

@@ -102,8 +102,7 @@ class GameObject : public Tracked {
     unsigned char bits = 0;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), Callback>; })
       bits |= Component::kPhysicsStepBit;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Callback>; })
-      bits |= Component::kFrameBit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Callback>; }) bits |= Component::kFrameBit;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnAfterFrame), Callback>; })
       bits |= Component::kAfterFrameBit;
     return bits;
@@ -122,10 +121,17 @@ class GameObject : public Tracked {
   bool keepOnLoad_ = false;
 };
 
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
   return owner_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
+template <class T>
+T* Component::GetComponentInParent() const {
+  return owner_->GetComponentInParent<T>();
+}
 
 }  // namespace engine

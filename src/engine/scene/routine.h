@@ -25,9 +25,9 @@ enum class WaitKind : uint8_t { None, GameTime, RealTime, PhysicsStep, Frame };
 struct RoutineState {
   std::coroutine_handle<> handle;
   WaitKind wait = WaitKind::None;
-  double until = 0;          // for the time waits
-  int64_t since = 0;         // frame or physics-step count when it suspended
-  bool running = false;      // inside resume()
+  double until = 0;      // for the time waits
+  int64_t since = 0;     // frame or physics-step count when it suspended
+  bool running = false;  // inside resume()
   bool stopRequested = false;
   bool done = false;
 };

@@ -120,8 +120,8 @@ class Scene {
   // Before objects_: components still reach their registries while they are destroyed.
   mutable std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  int sweepLater_ = 0;         // inside the end-of-frame destroy pass
-  bool sweepPending_ = false;  // destroyed objects wait in objects_ for that pass's sweep
+  int sweepLater_ = 0;                     // inside the end-of-frame destroy pass
+  bool sweepPending_ = false;              // destroyed objects wait in objects_ for that pass's sweep
   std::vector<Component*> pendingCreate_;  // added during a construction
   std::vector<Ref<Component>> pendingStart_;
   struct PendingDestroy {

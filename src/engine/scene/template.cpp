@@ -356,8 +356,7 @@ std::optional<Template> Template::Load(const std::string& resourcePath) {
   return Template(std::move(*j));
 }
 
-GameObject* Template::Instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
-                                  Transform* parent) const {
+GameObject* Template::Instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) const {
   if (!valid()) return nullptr;
   scene.BeginConstruction();
   GameObject* root = scene.CreateObject(tj::String(data_, "name", name_.empty() ? "object" : name_));

@@ -95,8 +95,7 @@ class Template {
 
   // Builds a copy at a world position and rotation (optionally under a parent). OnCreate of its
   // components runs when the copy is complete. Returns the copy's root, or nullptr if invalid.
-  GameObject* Instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
-                          Transform* parent = nullptr) const;
+  GameObject* Instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
 
  private:
   nlohmann::json data_;
@@ -154,8 +153,7 @@ class FieldReader {
   }
   // The T at the path in `key` to `assign`. Absent: `fallback`, when given, may supply one.
   template <class T>
-  void Link(const char* key, Component* owner, std::function<void(T*)> assign,
-            std::function<T*()> fallback = {}) const;
+  void Link(const char* key, Component* owner, std::function<void(T*)> assign, std::function<T*()> fallback = {}) const;
   // A list of paths: assign(i, t) for each entry that resolves. Returns the number of entries.
   template <class T>
   size_t LinkEach(const char* key, Component* owner, std::function<void(size_t, T*)> assign) const;

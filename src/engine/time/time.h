@@ -10,12 +10,12 @@ class Time {
   // Settings.
   float timeScale = 1.0f;
   float fixedDeltaTime = 1.0f / 60.0f;
-  int targetFrameRate = 60;          // frame cap; <= 0 means uncapped
-  float maximumDeltaTime = 1.0f / 3; // longest game time one frame may simulate
+  int targetFrameRate = 60;           // frame cap; <= 0 means uncapped
+  float maximumDeltaTime = 1.0f / 3;  // longest game time one frame may simulate
 
   // Read-outs, valid during a frame.
   double time() const { return inPhysicsStep_ ? fixedTime_ : time_; }  // game seconds
-  double unscaledTime() const { return unscaledTime_; }               // real seconds
+  double unscaledTime() const { return unscaledTime_; }                // real seconds
   double fixedTime() const { return fixedTime_; }
   // Frame time in game seconds; inside a physics step, the fixed step length.
   float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime : deltaTime_; }

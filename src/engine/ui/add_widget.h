@@ -8,8 +8,7 @@
 namespace engine {
 
 template <class T>
-T* AddWidget(Scene& s, const char* name, GameObject* parent, float w, float h, Vec2 pos,
-             Vec2 anchor = {0.5f, 0.5f}) {
+T* AddWidget(Scene& s, const char* name, GameObject* parent, float w, float h, Vec2 pos, Vec2 anchor = {0.5f, 0.5f}) {
   GameObject* o = s.CreateObject(name, parent ? &parent->transform() : nullptr);
   T* t = o->AddComponent<T>();
   t->width = w;

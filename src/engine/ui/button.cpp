@@ -31,8 +31,10 @@ void UIButton::SetState(State s) {
 }
 
 void UIButton::ApplyTint() {
-  if (!isEnabled()) state_ = State::Disabled;
-  else if (state_ == State::Disabled) state_ = State::Normal;
+  if (!isEnabled())
+    state_ = State::Disabled;
+  else if (state_ == State::Disabled)
+    state_ = State::Normal;
   Widget* t = tweenTarget.get();
   if (!t) return;
   switch (state_) {

@@ -30,9 +30,11 @@ void UICenterOnChild::Hook() {
     Log::Warning("UICenterOnChild on '" + gameObject()->name + "' has no scroll view above it");
     return;
   }
-  token_ = sv->onDragFinished.Subscribe([this] {
-    if (isActiveAndEnabled()) Recenter();
-  }, this);
+  token_ = sv->onDragFinished.Subscribe(
+      [this] {
+        if (isActiveAndEnabled()) Recenter();
+      },
+      this);
 }
 
 void UICenterOnChild::OnStart() { Hook(); }
@@ -60,7 +62,7 @@ void UICenterOnChild::Recenter(bool instant) {
     Vec2 d = CentreOf(*o) - centre;
     float dist = sv->movement == UIScrollView::Movement::Horizontal ? std::fabs(d.x)
                  : sv->movement == UIScrollView::Movement::Vertical ? std::fabs(d.y)
-                                                                     : d.Length();
+                                                                    : d.Length();
     if (dist < bestDistance) {  // ties keep the earlier child
       bestDistance = dist;
       best = o;

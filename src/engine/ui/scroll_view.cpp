@@ -16,8 +16,8 @@ const Time& ClockOf(const Component& c) {
   return e ? e->time() : Time::Current();
 }
 
-constexpr float kRestSpeed = 1;       // units per second below which a glide stops
-constexpr float kSpringSnap = 0.5f;   // units from the target at which a spring lands
+constexpr float kRestSpeed = 1;      // units per second below which a glide stops
+constexpr float kSpringSnap = 0.5f;  // units from the target at which a spring lands
 
 }  // namespace
 

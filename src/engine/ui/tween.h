@@ -56,9 +56,9 @@ class UITweener : public Component {
  private:
   double factor_ = 0;
   bool forward_ = true;
-  bool started_ = false;   // the delay has been set up for this run
+  bool started_ = false;  // the delay has been set up for this run
   double delayLeft_ = 0;
-  int64_t playFrame_ = -1; // frame in which it was started: it does not move in that frame
+  int64_t playFrame_ = -1;  // frame in which it was started: it does not move in that frame
 };
 
 // Local position of the object.

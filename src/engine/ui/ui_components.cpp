@@ -52,8 +52,8 @@ void ReadWidget(Widget& w, const FieldReader& r) {
   if (const json* s = r.Get("stretch")) {
     if (s->is_boolean()) {
       if (s->get<bool>()) w.StretchToParent();
-    } else if (s->is_array() && s->size() == 4 && (*s)[0].is_number() && (*s)[1].is_number() &&
-               (*s)[2].is_number() && (*s)[3].is_number()) {
+    } else if (s->is_array() && s->size() == 4 && (*s)[0].is_number() && (*s)[1].is_number() && (*s)[2].is_number() &&
+               (*s)[3].is_number()) {
       w.StretchToParent((*s)[0].get<float>(), (*s)[1].get<float>(), (*s)[2].get<float>(), (*s)[3].get<float>());
     } else {
       r.Error("stretch", "must be true or [left, bottom, right, top]");
@@ -66,10 +66,9 @@ void ReadSprite(UISprite& s, const FieldReader& r) {
   ReadWidget(s, r);
   s.spriteName = r.String("sprite", s.spriteName);
   s.SetFillAmount(r.Float("fillAmount", s.fillAmount()));
-  s.fillMethod = r.Choice<FillMethod>("fillMethod", s.fillMethod,
-                                      {{"horizontal", FillMethod::Horizontal},
-                                       {"vertical", FillMethod::Vertical},
-                                       {"radial", FillMethod::Radial}});
+  s.fillMethod = r.Choice<FillMethod>(
+      "fillMethod", s.fillMethod,
+      {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial}});
   if (r.Bool("pixelPerfect", false)) s.MakePixelPerfect();
 }
 
@@ -82,10 +81,10 @@ void ReadTweenTiming(T& t, const FieldReader& r) {
       "style", t.style,
       {{"once", UITweener::Style::Once}, {"loop", UITweener::Style::Loop}, {"pingpong", UITweener::Style::PingPong}});
   t.method = r.template Choice<UITweener::Method>("method", t.method,
-                                                 {{"linear", UITweener::Method::Linear},
-                                                  {"easeIn", UITweener::Method::EaseIn},
-                                                  {"easeOut", UITweener::Method::EaseOut},
-                                                  {"easeInOut", UITweener::Method::EaseInOut}});
+                                                  {{"linear", UITweener::Method::Linear},
+                                                   {"easeIn", UITweener::Method::EaseIn},
+                                                   {"easeOut", UITweener::Method::EaseOut},
+                                                   {"easeInOut", UITweener::Method::EaseInOut}});
   if (r.Get("curve")) t.animationCurve = r.Keys("curve", t.animationCurve);
   r.Enabled(t);
 }

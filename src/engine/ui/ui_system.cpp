@@ -202,7 +202,8 @@ Widget* HitTest(Scene& scene, Vec2 p, UICamera** camera) {
     std::vector<UIRoot*> roots;
     for (UIRoot* r : cam->roots())
       if (UsableRoot(r)) roots.push_back(r);
-    std::stable_sort(roots.begin(), roots.end(), [](UIRoot* a, UIRoot* b) { return a->sortingOrder > b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](UIRoot* a, UIRoot* b) { return a->sortingOrder > b->sortingOrder; });
     for (UIRoot* r : roots)
       if (Widget* w = HitCanvas(*r, *cam, p)) {
         if (camera) *camera = cam;

@@ -39,7 +39,7 @@ Vec2 SizeInFrame(const Widget& w, const UIFrame& p) {
 float ZRotation(const Transform& t) {
   const Quat& q = t.localRotation();
   if (q.x == 0 && q.y == 0 && q.z == 0) return 0;  // the common case, without the trigonometry
-  float z = t.localEulerAngles().z;  // 0..360
+  float z = t.localEulerAngles().z;                // 0..360
   return z > 180 ? z - 360 : z;
 }
 
@@ -83,7 +83,9 @@ UIParts UIParts::Of(const GameObject& o) {
 
 Vec2 SizeIn(const Widget& w, const UIFrame& parentContent) { return SizeInFrame(w, parentContent); }
 
-UIFrame ChildFrame(const UIFrame& p, const Transform& child) { return ChildFrame(p, child, UIParts::Of(*child.gameObject())); }
+UIFrame ChildFrame(const UIFrame& p, const Transform& child) {
+  return ChildFrame(p, child, UIParts::Of(*child.gameObject()));
+}
 
 UIFrame ChildFrame(const UIFrame& p, const Transform& child, const UIParts& parts) {
   if (parts.root) return RootFrame(parts.root);

@@ -35,11 +35,11 @@ class UICamera;
 
 // A local space of the UI: where its origin lands on the canvas and how large its units are.
 struct UIFrame {
-  Vec2 origin;            // canvas pixels of the local (0, 0)
-  Vec2 scale{1, 1};       // canvas pixels per local unit
-  float rotation = 0;     // degrees about z, summed down the tree
-  Vec2 rectMin, rectMax;  // the rectangle children anchor to, in local units (y up)
-  UIRoot* root = nullptr; // none when the object is not on a canvas
+  Vec2 origin;             // canvas pixels of the local (0, 0)
+  Vec2 scale{1, 1};        // canvas pixels per local unit
+  float rotation = 0;      // degrees about z, summed down the tree
+  Vec2 rectMin, rectMax;   // the rectangle children anchor to, in local units (y up)
+  UIRoot* root = nullptr;  // none when the object is not on a canvas
 
   Vec2 ToCanvas(Vec2 local) const { return {origin.x + local.x * scale.x, origin.y - local.y * scale.y}; }
   // False when the scale is zero on an axis.
@@ -81,10 +81,10 @@ UIFrame ContentFrame(const UIFrame& own, const UIParts& parts);
 Vec2 SizeIn(const Widget& w, const UIFrame& parentContent);
 
 struct PointerEvent {
-  int pointerId = -1;       // Input::kMouse or a finger id
-  Vec2 position;            // canvas pixels
-  Vec2 delta;               // canvas pixels moved since the last event of this pointer (drags)
-  Vec2 pressPosition;       // where the press began
+  int pointerId = -1;          // Input::kMouse or a finger id
+  Vec2 position;               // canvas pixels
+  Vec2 delta;                  // canvas pixels moved since the last event of this pointer (drags)
+  Vec2 pressPosition;          // where the press began
   UICamera* camera = nullptr;  // the camera that took the press
 };
 
@@ -102,10 +102,10 @@ class UIPointerHandler {
 
 // What a widget is drawn with, worked out by the canvas walk.
 struct WidgetDraw {
-  Rect rect;          // canvas pixels
-  Color color;        // final colour, alpha included
-  float rotation = 0; // degrees, counter-clockwise on screen
-  Vec2 scale{1, 1};   // canvas pixels per unit (text sizes)
+  Rect rect;           // canvas pixels
+  Color color;         // final colour, alpha included
+  float rotation = 0;  // degrees, counter-clockwise on screen
+  Vec2 scale{1, 1};    // canvas pixels per unit (text sizes)
 };
 
 class Widget : public UIPart {
@@ -130,11 +130,11 @@ class Widget : public UIPart {
   // Stretches over the parent's rectangle, leaving the given margins (canvas units).
   void StretchToParent(float left = 0, float bottom = 0, float right = 0, float top = 0);
 
-  Vec2 localSize() const;       // after stretching, in its own units
-  Rect worldRect() const;       // canvas pixels
+  Vec2 localSize() const;  // after stretching, in its own units
+  Rect worldRect() const;  // canvas pixels
   Vec2 worldCenter() const;
-  float finalAlpha() const;     // alphas of this widget and of widgets and panels above it
-  Color finalColor() const;     // colour × tint × panels' colours, with finalAlpha
+  float finalAlpha() const;  // alphas of this widget and of widgets and panels above it
+  Color finalColor() const;  // colour × tint × panels' colours, with finalAlpha
   UIRoot* root() const;
 
   // The canvas point in this widget's local units, relative to its pivot, y up. False when the widget

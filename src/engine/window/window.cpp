@@ -129,7 +129,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags);
   if (!w->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(w->window_, 320, 180);
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
@@ -147,7 +148,8 @@ void KeepLoadedLibraries() {
   std::vector<std::string> names;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* out) {
-        if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
         return 0;
       },
       &names);
@@ -197,13 +199,12 @@ Vec2 Window::ToWindow(Vec2 p) const { return CanvasToWindow(p, windowSize(), can
 bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
   auto mine = [&](Uint32 windowId) { return windowId == 0 || windowId == id(); };
   switch (e.type) {
-    case SDL_QUIT:
-      engine.RequestQuit();
-      return true;
+    case SDL_QUIT: engine.RequestQuit(); return true;
     case SDL_WINDOWEVENT:
       if (!mine(e.window.windowID)) return false;
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.RequestQuit();
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdatePlacement();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        UpdatePlacement();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Feed(InputEvent::LoseFocus());
       return true;
     case SDL_MOUSEBUTTONDOWN:
@@ -217,7 +218,8 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
     }
     case SDL_MOUSEMOTION: {
       if (!mine(e.motion.windowID) || e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      input.Feed(InputEvent::Move(ToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}), Input::kMouse));
+      input.Feed(
+          InputEvent::Move(ToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}), Input::kMouse));
       return true;
     }
     case SDL_FINGERDOWN:
@@ -227,9 +229,12 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
       Vec2 size = windowSize();
       Vec2 p = ToCanvas({e.tfinger.x * size.x, e.tfinger.y * size.y});
       int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERUP);
-      if (e.type == SDL_FINGERDOWN) input.Feed(InputEvent::Down(p, slot));
-      else if (e.type == SDL_FINGERUP) input.Feed(InputEvent::Up(p, slot));
-      else input.Feed(InputEvent::Move(p, slot));
+      if (e.type == SDL_FINGERDOWN)
+        input.Feed(InputEvent::Down(p, slot));
+      else if (e.type == SDL_FINGERUP)
+        input.Feed(InputEvent::Up(p, slot));
+      else
+        input.Feed(InputEvent::Move(p, slot));
       return true;
     }
     case SDL_KEYDOWN:
@@ -266,9 +271,12 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
       }
       // A small dead zone, so a resting stick reads zero.
       if (std::fabs(v) < 0.2f) v = 0;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = Clamp(v, -1, 1);
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = Clamp(-v, -1, 1);
-      else return true;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stick_.x = Clamp(v, -1, 1);
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        stick_.y = Clamp(-v, -1, 1);
+      else
+        return true;
       input.Feed(InputEvent::Stick(stick_));
       return true;
     }
@@ -295,8 +303,7 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
       if (k) input.Feed(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

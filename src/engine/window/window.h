@@ -21,7 +21,7 @@ class Input;
 
 struct WindowConfig {
   std::string title = "stickbrawl";
-  int width = 1280;   // window size in screen points; shrunk to fit the display
+  int width = 1280;  // window size in screen points; shrunk to fit the display
   int height = 720;
   bool fullscreen = false;
   Vec2 canvasSize{1920, 1080};

@@ -91,9 +91,9 @@ TEST(Synth, NotesAndLoops) {
     const char* note;
     float hz;
   };
-  const std::vector<Case> cases = {{"A4", 440},      {"A5", 880},  {"C4", 261.63f}, {"C#4", 277.18f},
-                                   {"Eb3", 155.56f}, {"a3", 220},  {"H4", 0},       {"A", 0},
-                                   {"A45", 0},       {"", 0},      {"-", 0}};
+  const std::vector<Case> cases = {{"A4", 440},      {"A5", 880}, {"C4", 261.63f}, {"C#4", 277.18f},
+                                   {"Eb3", 155.56f}, {"a3", 220}, {"H4", 0},       {"A", 0},
+                                   {"A45", 0},       {"", 0},     {"-", 0}};
   for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.01f) << c.note;
 
   // Six steps at 120 bpm, two a beat, round up to a whole bar of eight: 2 seconds exactly.

@@ -19,8 +19,7 @@ struct Jitter : Component {
   void OnStart() override { body = GetComponent<Rigidbody>(); }
   void OnPhysicsStep() override {
     Random& r = scene().engine()->random();
-    if (r.Range(0, 10) == 0)
-      body->AddForce({0, r.Range(0.0f, 300.0f), r.Range(-200.0f, 200.0f)}, ForceMode::Impulse);
+    if (r.Range(0, 10) == 0) body->AddForce({0, r.Range(0.0f, 300.0f), r.Range(-200.0f, 200.0f)}, ForceMode::Impulse);
     body->AddTorque({r.Range(-50.0f, 50.0f), 0, 0}, ForceMode::Force);
   }
 };

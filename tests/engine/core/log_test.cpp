@@ -22,7 +22,9 @@ TEST(LogTest, ControlCharactersAndLineBreaksAreEscaped) {
       {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
       {std::string("nul\0byte", 8), "nul\\x00byte"},
       {"del\x7f bell\a", "del\\x7f bell\\x07"},
-      {"c1 csi \xc2\x9b" "2J", "c1 csi \\xc2\\x9b2J"},  // U+009B, a one-byte ESC [
+      {"c1 csi \xc2\x9b"
+       "2J",
+       "c1 csi \\xc2\\x9b2J"},  // U+009B, a one-byte ESC [
       {"\xc2\xa0 no-break space stays", "\xc2\xa0 no-break space stays"},
   };
   for (const Case& c : cases) {

@@ -66,7 +66,7 @@ TEST_F(InputTest, PointerPressDragAndRelease) {
     Vec2 position, delta;
   };
   const std::vector<Frame> frames = {
-      {{InputEvent::Move({100, 100})}, false, false, false, {100, 100}, {0, 0}},  // first seen: no jump
+      {{InputEvent::Move({100, 100})}, false, false, false, {100, 100}, {0, 0}},   // first seen: no jump
       {{InputEvent::Move({110, 100})}, false, false, false, {110, 100}, {10, 0}},  // hover
       {{InputEvent::Down({960, 540})}, true, true, false, {960, 540}, {0, 0}},
       {{InputEvent::Move({970, 540}), InputEvent::Move({990, 530})}, false, true, false, {990, 530}, {30, -10}},
@@ -128,7 +128,7 @@ TEST_F(InputTest, KeysAndStickMakeTheVirtualAxis) {
       {{Key::Down, 's'}, {}, {0, -1}},  // both downs count once
       {{'a', 'd'}, {}, {0, 0}},
       {{}, {0.5f, -0.25f}, {0.5f, -0.25f}},
-      {{'d'}, {0.5f, 0}, {1, 0}},      // clamped
+      {{'d'}, {0.5f, 0}, {1, 0}},  // clamped
       {{}, {3, -9}, {1, -1}},
   };
   for (const Case& c : cases) {
@@ -185,10 +185,13 @@ TEST(KeyNameTest, NamesToCodes) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"h", 104},          {"o", 111},          {"H", 104},        {"d", 'd'},       {"7", '7'},
-      {"escape", 27},      {"Esc", 27},         {"backspace", 8},  {"return", 13},   {"enter", 13},
-      {"space", 32},       {"up", Key::Up},     {"LEFT", Key::Left}, {"f1", Key::F1}, {"f12", Key::F1 + 11},
-      {"f13", -1},         {"f0", -1},          {"", -1},          {"?", -1},        {"jump", -1},
+      {"h", 104},          {"o", 111},       {"H", 104},
+      {"d", 'd'},          {"7", '7'},       {"escape", 27},
+      {"Esc", 27},         {"backspace", 8}, {"return", 13},
+      {"enter", 13},       {"space", 32},    {"up", Key::Up},
+      {"LEFT", Key::Left}, {"f1", Key::F1},  {"f12", Key::F1 + 11},
+      {"f13", -1},         {"f0", -1},       {"", -1},
+      {"?", -1},           {"jump", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromName(c.name), c.code) << c.name;
 }

@@ -41,13 +41,16 @@ TEST(ScriptedInputParseTest, GoodScripts) {
       {"200 key d down\n260 key d up", {Ev(200, InputEvent::KeyPress('d')), Ev(260, InputEvent::KeyRelease('d'))}},
       {"300 tap 400 300", {Ev(300, InputEvent::Down({400, 300})), Ev(300, InputEvent::Up({400, 300}))}},
       {"310 press j", {Ev(310, InputEvent::KeyPress('j')), Ev(310, InputEvent::KeyRelease('j'))}},
-      {"5 press Escape\n5 press h", {Ev(5, InputEvent::KeyPress(27)), Ev(5, InputEvent::KeyRelease(27)),
-                                     Ev(5, InputEvent::KeyPress(104)), Ev(5, InputEvent::KeyRelease(104))}},
+      {"5 press Escape\n5 press h",
+       {Ev(5, InputEvent::KeyPress(27)), Ev(5, InputEvent::KeyRelease(27)), Ev(5, InputEvent::KeyPress(104)),
+        Ev(5, InputEvent::KeyRelease(104))}},
       {"# a comment\n\n  \t\n10 move 0 0   # hover the corner\r\n", {Ev(10, InputEvent::Move({0, 0}))}},
       {"1 down 100.5 200.25 1\n2 drag 110 200 1\n2 down 1800 900\n3 up 110 200 1\n4 up 1800 900",
        {Ev(1, InputEvent::Down({100.5f, 200.25f}, 1)), Ev(2, InputEvent::Move({110, 200}, 1)),
-        Ev(2, InputEvent::Down({1800, 900})), Ev(3, InputEvent::Up({110, 200}, 1)), Ev(4, InputEvent::Up({1800, 900}))}},
-      {"7 key left down\n8 key LEFT up", {Ev(7, InputEvent::KeyPress(Key::Left)), Ev(8, InputEvent::KeyRelease(Key::Left))}},
+        Ev(2, InputEvent::Down({1800, 900})), Ev(3, InputEvent::Up({110, 200}, 1)),
+        Ev(4, InputEvent::Up({1800, 900}))}},
+      {"7 key left down\n8 key LEFT up",
+       {Ev(7, InputEvent::KeyPress(Key::Left)), Ev(8, InputEvent::KeyRelease(Key::Left))}},
       {"1919 tap 1919 1079", {Ev(1919, InputEvent::Down({1919, 1079})), Ev(1919, InputEvent::Up({1919, 1079}))}},
       {"", {}},
   };
@@ -150,8 +153,8 @@ TEST(ScriptedInputReplayTest, EventsHappenDuringTheirFrames) {
   Engine engine;
   auto* script = InputSystem::Install(engine).AddSource(std::make_unique<ScriptedInput>());
   std::string error;
-  ASSERT_TRUE(script->Parse("3 down 100 100\n4 drag 150 100\n5 up 150 100\n5 key d down\n8 key d up\n9 press h",
-                            &error))
+  ASSERT_TRUE(
+      script->Parse("3 down 100 100\n4 drag 150 100\n5 up 150 100\n5 key d down\n8 key d up\n9 press h", &error))
       << error;
   Input& in = Input::Current();
   struct Frame {

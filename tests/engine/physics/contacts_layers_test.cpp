@@ -116,9 +116,10 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoRestsAndWhoFallsThrough) {
   };
   const std::vector<Case> cases = {
       // Every pair collides until a scene says otherwise.
-      {0, 0, true, {}},           {9, 9, true, {}},           {12, 12, true, {}},       {31, 31, true, {}},
-      {3, 5, false, {{5, 3}}},    {5, 3, false, {{5, 3}}},    {3, 3, true, {{5, 3}}},
-      {9, 9, false, {{9, 9}}},    {9, 10, true, {{9, 9}, {10, 10}}},  {31, 0, false, {{0, 31}}},
+      {0, 0, true, {}},          {9, 9, true, {}},        {12, 12, true, {}},
+      {31, 31, true, {}},        {3, 5, false, {{5, 3}}}, {5, 3, false, {{5, 3}}},
+      {3, 3, true, {{5, 3}}},    {9, 9, false, {{9, 9}}}, {9, 10, true, {{9, 9}, {10, 10}}},
+      {31, 0, false, {{0, 31}}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.floorLayer) + " / " + std::to_string(c.boxLayer));
@@ -145,9 +146,12 @@ TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeTakeEffect) {
     std::function<void(Engine&, GameObject* floor, GameObject* box)> change;
   };
   const std::vector<Case> cases = {
-      {"box moves to the floor's layer, which ignores itself", 9, 4, [](Engine&, GameObject*, GameObject* b) { b->SetLayer(9); }},
-      {"floor moves to the box's layer, which ignores itself", 4, 10, [](Engine&, GameObject* f, GameObject*) { f->SetLayer(10); }},
-      {"matrix cell switched off", 4, 4, [](Engine& e, GameObject*, GameObject*) { e.physics().SetLayerCollision(4, 4, false); }},
+      {"box moves to the floor's layer, which ignores itself", 9, 4,
+       [](Engine&, GameObject*, GameObject* b) { b->SetLayer(9); }},
+      {"floor moves to the box's layer, which ignores itself", 4, 10,
+       [](Engine&, GameObject* f, GameObject*) { f->SetLayer(10); }},
+      {"matrix cell switched off", 4, 4,
+       [](Engine& e, GameObject*, GameObject*) { e.physics().SetLayerCollision(4, 4, false); }},
       {"body stops detecting collisions", 4, 4,
        [](Engine&, GameObject*, GameObject* b) { b->GetComponent<Rigidbody>()->SetDetectCollisions(false); }},
   };
@@ -259,7 +263,7 @@ TEST_F(Queries, OverlapSphereFindsEveryTouchingColliderOnTheAskedLayers) {
       {{4, 0, 0}, 0.3f, kAllLayers, {"b"}},            // inside b
       {{4, 0, 0}, 2.6f, kAllLayers, {"a", "b", "c"}},  // reaches the faces at 2.5 and 5.5
       {{4, 0, 0}, 2.6f, kAllLayers & ~LayerBit(9), {"a", "b"}},
-      {{4, 0, 0}, 1.4f, kAllLayers, {"b"}},            // a and c are 1.5 away
+      {{4, 0, 0}, 1.4f, kAllLayers, {"b"}},  // a and c are 1.5 away
       {{4, 3, 0}, 0.5f, kAllLayers, {}},
   };
   for (auto& k : cases) {

@@ -117,7 +117,7 @@ TEST_F(PhysicsTest, ExplosionFallsOffLinearlyAndLifts) {
   // Centre at the origin, radius 10, force 20, Impulse mode, mass 2: dv = 10 (1 - d / 10) along the push.
   const std::vector<Case> cases = {
       {{2, 0, 0}, 0}, {{0, 0, -5}, 0}, {{-9, 0, 0}, 0}, {{0, 11, 0}, 0},  // beyond the radius: nothing
-      {{4, 0, 0}, 1},                                                      // shifted centre lifts
+      {{4, 0, 0}, 1},                                                     // shifted centre lifts
   };
   std::vector<Rigidbody*> bodies;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -148,9 +148,9 @@ TEST_F(PhysicsTest, AngularSpeedIsClampedToTheBodysLimit) {
     float want;
   };
   const std::vector<Case> cases = {
-      {0, {100, 0, 0}, 7},     // default 7 rad/s
-      {20, {0, 60, 80}, 20},   // raised, any direction
-      {20, {0, 0, 5}, 5},      // below the limit: untouched
+      {0, {100, 0, 0}, 7},    // default 7 rad/s
+      {20, {0, 60, 80}, 20},  // raised, any direction
+      {20, {0, 0, 5}, 5},     // below the limit: untouched
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);

@@ -83,7 +83,7 @@ TEST_F(PhysicsTest, AngularLimitsHoldAndFollowTheDocumentedSign) {
     EXPECT_LT(std::fabs(extreme), std::fabs(c.want) + 0.1f) << "soft, but not by much";
     // Turning +x swings the lower end towards -z.
     float bottomZ = link->transform().TransformPoint({0, -0.5f, 0}).z;
-    EXPECT_EQ(bottomZ < 0, c.want > 0);
+    EXPECT_EQ(bottomZ<0, c.want> 0);
   }
 }
 

@@ -68,9 +68,8 @@ struct ContactLog : Component {
   std::vector<Entry> entries;
   void Note(char kind, const Collision& c) {
     GameObject* o = c.gameObject();
-    entries.push_back({kind, o ? o->name : std::string("(gone)"),
-                       c.contacts.empty() ? Vec3{} : c.contacts[0].normal, c.relativeVelocity, c.contactCount(),
-                       Time::Current().physicsStepCount()});
+    entries.push_back({kind, o ? o->name : std::string("(gone)"), c.contacts.empty() ? Vec3{} : c.contacts[0].normal,
+                       c.relativeVelocity, c.contactCount(), Time::Current().physicsStepCount()});
   }
   void OnContactBegin(const Collision& c) override { Note('B', c); }
   void OnContactStay(const Collision& c) override { Note('S', c); }

@@ -198,8 +198,8 @@ TEST_F(SqliteStore, HandEditedRowsOfTheWrongTypeReadAsTheDefault) {
   EXPECT_EQ(prefs->GetInt("good", 0), 1);
   EXPECT_EQ(prefs->GetFloat("good float", 0), 0.5f);
   EXPECT_EQ(prefs->GetString("text as blob", ""), "abc");
-  for (const char* key : {"int as text", "int too big", "int as real", "float as text", "float as int",
-                          "float too big", "text as int", "text as null", "unknown type", "type as text"}) {
+  for (const char* key : {"int as text", "int too big", "int as real", "float as text", "float as int", "float too big",
+                          "text as int", "text as null", "unknown type", "type as text"}) {
     SCOPED_TRACE(key);
     EXPECT_TRUE(prefs->HasKey(key));
     EXPECT_EQ(prefs->GetInt(key, -3), -3);
@@ -228,7 +228,8 @@ TEST_F(SqliteStore, AWriteBlockedByAnotherProgramIsKeptAndSavedWhenItCanBe) {
 
   // The same value again must not be skipped as already stored.
   prefs->SetInt("a", 2);
-  EXPECT_TRUE(test_support::Logged("preferences: cannot save a to " + file.string() + " (database is locked); keeping changes in memory until saving works again"));
+  EXPECT_TRUE(test_support::Logged("preferences: cannot save a to " + file.string() +
+                                   " (database is locked); keeping changes in memory until saving works again"));
   prefs.reset();
   prefs = Open();
   EXPECT_EQ(prefs->GetInt("a", 0), 2);
@@ -326,8 +327,9 @@ TEST_F(SqliteStore, ADamagedIndexThatTheQuickCheckMissesIsFoundAtOpenAndEveryKey
   // The fixture is what the quick check let through: it passes, and the coins cannot be saved.
   EXPECT_EQ(Sql(file, "PRAGMA quick_check"), "ok");
   EXPECT_NE(Sql(file, "PRAGMA integrity_check"), "ok");
-  EXPECT_NE(Sql(file, "INSERT INTO prefs VALUES('UserCoin', 1, 630) "
-                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+  EXPECT_NE(Sql(file,
+                "INSERT INTO prefs VALUES('UserCoin', 1, 630) "
+                "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
                 .find("malformed"),
             std::string::npos);
   const std::string damagedBytes = ReadBytes(file);

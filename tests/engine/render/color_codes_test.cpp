@@ -27,7 +27,7 @@ TEST(ColorCodes, ParsesATableOfTexts) {
       {"[-][-]still white[-]", {{"still white", W}}},  // extra pops keep the base
       {"[FF000080]half", {{"half", Rgba(255, 0, 0, 128)}}},
       {"[FF0000][FF0000]same[-]same", {{"samesame", R}}},  // neighbours of one colour merge
-      {"[b]bold?[/b]", {{"[b]bold?[/b]", W}}},              // not ours: literal
+      {"[b]bold?[/b]", {{"[b]bold?[/b]", W}}},             // not ours: literal
       {"[12345]five [GG0000]hex [1234567]", {{"[12345]five [GG0000]hex [1234567]", W}}},
       {"open [FF0000 never closed", {{"open [FF0000 never closed", W}}},
       {"[]", {{"[]", W}}},

@@ -27,7 +27,8 @@ const Color kBackground = Color::FromBytes(20, 20, 20);
   if (std::fabs(got.r - want.r) <= tol && std::fabs(got.g - want.g) <= tol && std::fabs(got.b - want.b) <= tol)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255
-                                       << ") want (" << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255 << ")";
+                                       << ") want (" << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255
+                                       << ")";
 }
 
 std::string ReadAll(const std::string& path) {
@@ -118,7 +119,7 @@ TEST_F(Screenshot, KnownPixelsOfAKnownScene) {
   for (int y = 800; y < 864; ++y)
     for (int x = 100; x < 100 + static_cast<int>(allWidth); ++x) {
       Color c = canvas->PixelAt(x, y);
-      bool isRed = c.r > 0.9f && c.g < 0.1f, isWhite = c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+      bool isRed = c.r > 0.9f && c.g<0.1f, isWhite = c.r> 0.9f && c.g > 0.9f && c.b > 0.9f;
       if (x < 100 + redWidth - 2) red += isRed, stray += isWhite;
       if (x > 100 + redWidth + 2) white += isWhite, stray += isRed;
     }
@@ -163,7 +164,9 @@ TEST_F(Screenshot, AnUnwritablePathIsAnErrorNotACrash) {
   Log::ClearLines();
   EXPECT_FALSE(canvas->SaveScreenshot("/nonexistent-folder/x/shot.png"));
   Log::SetQuiet(false);
-  EXPECT_TRUE(test_support::Logged("render: cannot write the screenshot /nonexistent-folder/x/shot.png: Couldn't open /nonexistent-folder/x/shot.png"));
+  EXPECT_TRUE(
+      test_support::Logged("render: cannot write the screenshot /nonexistent-folder/x/shot.png: Couldn't open "
+                           "/nonexistent-folder/x/shot.png"));
 }
 
 TEST_F(Screenshot, SpriteFillsAndNineSlices) {
@@ -184,13 +187,19 @@ TEST_F(Screenshot, SpriteFillsAndNineSlices) {
     const char* what;
   };
   const std::vector<Probe> probes = {
-      {290, 50, true, "inside 30 %"},        {310, 50, false, "past 30 %"},
-      {50, 310, true, "lower half"},         {50, 290, false, "upper half"},
-      {550, 250, true, "top right quarter"}, {450, 250, false, "top left quarter"},
-      {550, 350, false, "bottom right"},     {1200, 250, true, "panel middle"},
-      {802, 202, false, "panel corner"},     {1598, 298, false, "panel far corner"},
+      {290, 50, true, "inside 30 %"},
+      {310, 50, false, "past 30 %"},
+      {50, 310, true, "lower half"},
+      {50, 290, false, "upper half"},
+      {550, 250, true, "top right quarter"},
+      {450, 250, false, "top left quarter"},
+      {550, 350, false, "bottom right"},
+      {1200, 250, true, "panel middle"},
+      {802, 202, false, "panel corner"},
+      {1598, 298, false, "panel far corner"},
       {1200, 205, true, "panel top edge away from corners"},
-      {1200, 450, true, "turned bar, above the middle"}, {1350, 620, false, "turned bar, where it was"},
+      {1200, 450, true, "turned bar, above the middle"},
+      {1350, 620, false, "turned bar, where it was"},
   };
   for (const Probe& p : probes) {
     Color c = canvas->PixelAt(p.x, p.y);

@@ -30,9 +30,10 @@ void ExpectDrawn(const SpriteAtlas& atlas, const char* n) {
 
 TEST(SpriteAtlas, HasEveryEngineSpriteWithItsPixelSizeAndAShape) {
   const SpriteAtlas& atlas = SpriteAtlas::Default();
-  for (const char* n : {"white", "square", "circle", "ring", "particle", "panel", "button", "triangle", "polygon",
-                        "star", "heart", "arrow", "joystick_base", "joystick_knob", "pause", "play", "home", "retry",
-                        "gear", "settings", "sound_on", "sound_off", "music", "lock", "close", "check", "glow"})
+  for (const char* n :
+       {"white", "square",   "circle",   "ring",          "particle",      "panel", "button", "triangle", "polygon",
+        "star",  "heart",    "arrow",    "joystick_base", "joystick_knob", "pause", "play",   "home",     "retry",
+        "gear",  "settings", "sound_on", "sound_off",     "music",         "lock",  "close",  "check",    "glow"})
     ExpectDrawn(atlas, n);
   EXPECT_EQ(atlas.Find("no such sprite"), nullptr);
 }
@@ -60,13 +61,14 @@ TEST(SpriteAtlas, ShapesAreWhereTheyShouldBe) {
     bool solid;
   };
   const std::vector<Probe> probes = {
-      {"ring", 0.5f, 0.5f, false},    {"ring", 0.5f, 0.1f, true},     // hollow middle
-      {"heart", 0.5f, 0.5f, true},    {"heart", 0.5f, 0.1f, false},   // the dip between the lobes
-      {"play", 0.3f, 0.5f, true},     {"play", 0.8f, 0.2f, false},    // points right
-      {"arrow", 0.5f, 0.12f, true},   {"arrow", 0.2f, 0.85f, false},  // points up
-      {"gear", 0.5f, 0.5f, false},                                      // the hole
+      {"ring", 0.5f, 0.5f, false},  {"ring", 0.5f, 0.1f, true},     // hollow middle
+      {"heart", 0.5f, 0.5f, true},  {"heart", 0.5f, 0.1f, false},   // the dip between the lobes
+      {"play", 0.3f, 0.5f, true},   {"play", 0.8f, 0.2f, false},    // points right
+      {"arrow", 0.5f, 0.12f, true}, {"arrow", 0.2f, 0.85f, false},  // points up
+      {"gear", 0.5f, 0.5f, false},                                  // the hole
   };
-  for (const Probe& p : probes) EXPECT_EQ(atlas.Sample(p.sprite, p.u, p.v).a > 0.5f, p.solid) << p.sprite << " " << p.u << "," << p.v;
+  for (const Probe& p : probes)
+    EXPECT_EQ(atlas.Sample(p.sprite, p.u, p.v).a > 0.5f, p.solid) << p.sprite << " " << p.u << "," << p.v;
   // Icons are white to be tinted; a button keeps its grey lip.
   EXPECT_EQ(atlas.Sample("play", 0.3f, 0.5f), Color::White());
   Color lip = atlas.Sample("button", 0.5f, 0.95f);

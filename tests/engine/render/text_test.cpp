@@ -24,7 +24,8 @@ std::vector<std::string> Lines(const TextLayout& l) {
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Fonts::Get().available()) << "the tests need DejaVu or WenQuanYi (fonts-dejavu-core, fonts-wqy-microhei)";
+    ASSERT_TRUE(Fonts::Get().available())
+        << "the tests need DejaVu or WenQuanYi (fonts-dejavu-core, fonts-wqy-microhei)";
     style.size = 40;
     style.wrap = true;
   }
@@ -48,7 +49,7 @@ TEST_F(Text, WrapsAtSpacesBreaksLongWordsAndKeepsNewlines) {
       {"alpha\nbeta", 1000, {"alpha", "beta"}},
       {"alpha\n\nbeta", 1000, {"alpha", "", "beta"}},
       {"alphaalphaalpha", word * 1.5f, {"alphaa", "lphaal", "pha"}},  // characters when a word is too long
-      {"你好世界", Width("你好") + 1, {"你好", "世界"}},                // CJK breaks without spaces
+      {"你好世界", Width("你好") + 1, {"你好", "世界"}},              // CJK breaks without spaces
       {"ab 你好", Width("ab 你") + 1, {"ab 你", "好"}},
   };
   (void)space;
@@ -156,7 +157,7 @@ TEST_F(Text, TurnedTextTurnsAboutItsPivot) {
     canvas->BeginFrame(Color::Black());
     canvas->DrawText("WWWWWWWW", {120, 280, 400, 80}, style);  // centred on (320, 320)
     canvas->EndFrame();
-    int across = inkIn(140, 300, 500, 340) - inkIn(300, 300, 340, 340);  // beside the centre, left and right
+    int across = inkIn(140, 300, 500, 340) - inkIn(300, 300, 340, 340);   // beside the centre, left and right
     int upright = inkIn(300, 140, 340, 500) - inkIn(300, 300, 340, 340);  // above and below it
     if (degrees == 0) {
       EXPECT_GT(across, 100);
@@ -185,7 +186,8 @@ TEST(TextWithoutFonts, LogsOneClearLineAndDrawsNothing) {
     EXPECT_TRUE(canvas->PixelAt(20, 16) == Color::Black());
   }
   int errors = 0;
-  for (auto& l : Log::Lines()) errors += l.level == LogLevel::Error && l.text.find("no usable font") != std::string::npos;
+  for (auto& l : Log::Lines())
+    errors += l.level == LogLevel::Error && l.text.find("no usable font") != std::string::npos;
   EXPECT_EQ(errors, 1);
   Log::SetQuiet(false);
   Fonts::Get().SetFiles(saved);

@@ -44,9 +44,8 @@ TEST_F(Lifecycle, CallbacksRunInTheDocumentedOrder) {
   eng.StepFrame();
   eng.scene().Destroy(o);
   eng.StepFrame();
-  std::vector<std::string> want = {"a:create", "a:enable", "a:start", "a:step",    "a:frame", "a:after",
-                                   "a:step",   "a:frame",  "a:after", "a:step",    "a:frame", "a:after",
-                                   "a:disable", "a:destroy"};
+  std::vector<std::string> want = {"a:create", "a:enable", "a:start", "a:step",  "a:frame", "a:after",   "a:step",
+                                   "a:frame",  "a:after",  "a:step",  "a:frame", "a:after", "a:disable", "a:destroy"};
   EXPECT_EQ(trace, want);
 }
 
@@ -226,9 +225,7 @@ TEST_F(Lifecycle, ObjectsMovedDuringDestroyCallbacksLeaveNoDanglingLinks) {
   GameObject* body = eng.scene().CreateObject("body");
   GameObject* hand = eng.scene().CreateObject("hand", &body->transform());
   Ref<GameObject> debris;
-  body->AddComponent<Hook>()->onDestroyed = [&](Hook& h) {
-    debris = h.scene().CreateObject("debris", &h.transform());
-  };
+  body->AddComponent<Hook>()->onDestroyed = [&](Hook& h) { debris = h.scene().CreateObject("debris", &h.transform()); };
   // A dying child moving itself under a live object still goes; the live object must not keep it.
   hand->AddComponent<Hook>()->onDisabled = [&](Hook& h) { h.transform().SetParent(&holder->transform()); };
   eng.StepFrame();
@@ -308,8 +305,8 @@ TEST_F(Lifecycle, PerStepAndPerFrameCallbacksGoInObjectOrder) {
   eng.StepFrame();
   trace.clear();
   eng.StepFrame();
-  std::vector<std::string> want = {"late:step", "b2:step",    "a:frame", "late:frame", "b1:frame",
-                                   "late:after", "b2:after"};
+  std::vector<std::string> want = {"late:step", "b2:step",    "a:frame", "late:frame",
+                                   "b1:frame",  "late:after", "b2:after"};
   EXPECT_EQ(trace, want);
 }
 

@@ -67,9 +67,8 @@ TEST_F(RoutineFixture, GameAndRealWaitsUnderTimeScales) {
     int64_t frame;  // frame at which it resumes; -1: not within 300 frames
   };
   const std::vector<Case> cases = {
-      {1, false, 0.5, 30}, {0.5f, false, 0.5, 60}, {0, false, 0.5, -1},
-      {1, true, 0.5, 30},  {0.5f, true, 0.5, 30},  {0, true, 0.5, 30},
-      {1, false, 0, 1},  // even a zero wait lasts until the next frame
+      {1, false, 0.5, 30},   {0.5f, false, 0.5, 60}, {0, false, 0.5, -1}, {1, true, 0.5, 30},
+      {0.5f, true, 0.5, 30}, {0, true, 0.5, 30},     {1, false, 0, 1},  // even a zero wait lasts until the next frame
   };
   for (const Case& c : cases) {
     Engine e;
@@ -191,7 +190,7 @@ TEST(EventTest, SubscribeUnsubscribeAlsoDuringInvoke) {
   int owner = 0;
   ev.Subscribe([&](int v) {
     got.push_back(v);
-    ev.Unsubscribe(second);  // removed before its turn
+    ev.Unsubscribe(second);                                // removed before its turn
     ev.Subscribe([&](int x) { got.push_back(100 + x); });  // not called this time
   });
   second = ev.Subscribe([&](int v) { got.push_back(-v); });

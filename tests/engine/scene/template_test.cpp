@@ -77,7 +77,8 @@ TEST_F(TemplateFixture, CopyBuildsWiresAndPlacesTheTree) {
   EXPECT_FALSE(spare->GetComponent<Spring>()->sawTargetAtCreate);
 
   // Bad component data: the type is named in an error line, a wrong-typed field keeps its default.
-  EXPECT_TRUE(test_support::Logged("template body: GameObject on \"body/odd\": components has an unknown component type \"NoSuchThing\""));
+  EXPECT_TRUE(test_support::Logged(
+      "template body: GameObject on \"body/odd\": components has an unknown component type \"NoSuchThing\""));
   GameObject* odd = root->transform().Find("odd")->gameObject();
   EXPECT_FLOAT_EQ(odd->GetComponent<Spring>()->stiffness, 1);
 }
@@ -124,13 +125,27 @@ TEST_F(TemplateFixture, TheFieldReaderKeepsDefaultsAndNamesEachBadField) {
       {{{"k", -1}}, [](const FieldReader& r) { return r.AtLeast("k", 7, 0); }, 7, "k must be 0 or more"},
       {{{"k", 0}}, [](const FieldReader& r) { return r.Above("k", 7, 0, 10); }, 7, "k must be above 0 and at most 10"},
       {{{"k", 11}}, [](const FieldReader& r) { return r.Within("k", 7, 0, 10); }, 7, "k must be 0 to 10"},
-      {{{"k", 11}}, [](const FieldReader& r) { return r.Clamped("k", 7, 0, 10); }, 10, "k 11 is outside 0 to 10; 10 is used", true},
+      {{{"k", 11}},
+       [](const FieldReader& r) { return r.Clamped("k", 7, 0, 10); },
+       10,
+       "k 11 is outside 0 to 10; 10 is used",
+       true},
       {{{"k", 2.5}}, [](const FieldReader& r) { return float(r.Int("k", 3, 0, 5)); }, 3, "k is not a whole number"},
       {{{"k", 9}}, [](const FieldReader& r) { return float(r.Int("k", 3, 0, 5)); }, 3, "k must be 0 to 5"},
-      {{{"k", {1, nan, 0}}}, [](const FieldReader& r) { return r.Triple("k", {4, 4, 4}).y; }, 4, "k needs three numbers"},
-      {{{"k", 2}}, [](const FieldReader& r) { return r.Triple("k", {}, 0, 1).z; }, 0, "k needs three numbers from 0 to 1"},
-      {{{"o", {{"k", -1}}}}, [](const FieldReader& r) { return r.Over(r.Get("o") ? *r.Get("o") : json(), "o").AtLeast("k", 7, 0); },
-       7, "o.k must be 0 or more"},
+      {{{"k", {1, nan, 0}}},
+       [](const FieldReader& r) {
+         return r.Triple("k", {4, 4, 4}).y;
+       },
+       4,
+       "k needs three numbers"},
+      {{{"k", 2}},
+       [](const FieldReader& r) { return r.Triple("k", {}, 0, 1).z; },
+       0,
+       "k needs three numbers from 0 to 1"},
+      {{{"o", {{"k", -1}}}},
+       [](const FieldReader& r) { return r.Over(r.Get("o") ? *r.Get("o") : json(), "o").AtLeast("k", 7, 0); },
+       7,
+       "o.k must be 0 or more"},
   };
   GameObject* root = eng.scene().CreateObject("body");
   GameObject* hip = eng.scene().CreateObject("hip", &root->transform());
@@ -153,7 +168,12 @@ TEST(CurveTest, EvaluatesLinearlyAndClamps) {
   struct Case {
     float t, v;
   };
-  for (Case k : std::vector<Case>{{-1, 6000}, {0, 6000}, {0.5f, 5250}, {1.6f, 3000}, {1.9f, 1500}, {9, 0},
+  for (Case k : std::vector<Case>{{-1, 6000},
+                                  {0, 6000},
+                                  {0.5f, 5250},
+                                  {1.6f, 3000},
+                                  {1.9f, 1500},
+                                  {9, 0},
                                   {std::nanf(""), 6000}})  // a 0/0 time reads as the start, not past the end
     EXPECT_NEAR(c.Evaluate(k.t), k.v, 1e-2) << k.t;
   for (const char* bad : {"{}", "[[1]]", "[[\"a\", 1]]", "[1, 2]"}) {

@@ -50,10 +50,8 @@ TEST(TransformTest, AxesEulerAndLookRotation) {
     Vec3 forward, up, right;
   };
   const std::vector<Case> cases = {
-      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-      {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-      {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}},
-      {{-90, 0, 0}, {0, 1, 0}, {0, 0, -1}, {1, 0, 0}},
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},     {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+      {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}}, {{-90, 0, 0}, {0, 1, 0}, {0, 0, -1}, {1, 0, 0}},
       {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
   };
   Engine e;
@@ -113,18 +111,44 @@ TEST(TransformTest, KeptWorldPosesNeverGoStale) {
     std::function<void(Tree&)> change;
   };
   const std::vector<Case> cases = {
-      {"root local position", [](Tree& t) { t.a->SetLocalPosition({1, -2, 3}); }},
+      {"root local position",
+       [](Tree& t) {
+         t.a->SetLocalPosition({1, -2, 3});
+       }},
       {"root local rotation", [](Tree& t) { t.a->SetLocalRotation(Quat::Euler(10, 20, 30)); }},
-      {"root local scale", [](Tree& t) { t.a->SetLocalScale({2, 2, 2}); }},
-      {"middle world position", [](Tree& t) { t.b->SetPosition({4, 5, 6}); }},
+      {"root local scale",
+       [](Tree& t) {
+         t.a->SetLocalScale({2, 2, 2});
+       }},
+      {"middle world position",
+       [](Tree& t) {
+         t.b->SetPosition({4, 5, 6});
+       }},
       {"middle world rotation", [](Tree& t) { t.b->SetRotation(Quat::Euler(0, 45, 0)); }},
-      {"middle pose at once", [](Tree& t) { t.b->SetPositionAndRotation({1, 1, 1}, Quat::Euler(5, 0, 5)); }},
+      {"middle pose at once",
+       [](Tree& t) {
+         t.b->SetPositionAndRotation({1, 1, 1}, Quat::Euler(5, 0, 5));
+       }},
       {"middle local pose at once",
-       [](Tree& t) { t.b->SetLocalPositionAndRotation({0, 2, 0}, Quat::Euler(0, 0, 90)); }},
-      {"middle euler angles", [](Tree& t) { t.b->SetEulerAngles({30, 0, 0}); }},
-      {"middle translated", [](Tree& t) { t.b->Translate({0, 0, -3}); }},
-      {"middle looks at", [](Tree& t) { t.b->LookAt({10, 0, 10}); }},
-      {"leaf's parent only", [](Tree& t) { t.c->SetLocalPosition({0.5f, 0, 0}); }},
+       [](Tree& t) {
+         t.b->SetLocalPositionAndRotation({0, 2, 0}, Quat::Euler(0, 0, 90));
+       }},
+      {"middle euler angles",
+       [](Tree& t) {
+         t.b->SetEulerAngles({30, 0, 0});
+       }},
+      {"middle translated",
+       [](Tree& t) {
+         t.b->Translate({0, 0, -3});
+       }},
+      {"middle looks at",
+       [](Tree& t) {
+         t.b->LookAt({10, 0, 10});
+       }},
+      {"leaf's parent only",
+       [](Tree& t) {
+         t.c->SetLocalPosition({0.5f, 0, 0});
+       }},
       {"middle under the other root, world kept", [](Tree& t) { t.b->SetParent(t.other); }},
       {"middle under the other root, local kept", [](Tree& t) { t.b->SetParent(t.other, false); }},
       {"leaf's parent to the top", [](Tree& t) { t.c->SetParent(nullptr, false); }},

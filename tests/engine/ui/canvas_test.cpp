@@ -18,13 +18,22 @@ TEST(CanvasScaleTest, MatchBlendsWidthAndHeightInLogSpace) {
   };
   const float nan = std::nanf("");
   const std::vector<Case> cases = {
-      {{1920, 1080}, 0, 1},        {{1920, 1080}, 1, 1},        {{3840, 2160}, 0.5f, 2},
-      {{960, 540}, 0.3f, 0.5f},    {{2400, 1080}, 0, 1.25f},    {{2400, 1080}, 1, 1},
-      {{2400, 1080}, 0.5f, std::sqrt(1.25f)},                   {{1080, 1920}, 0, 0.5625f},
-      {{1080, 1920}, 1, 1920.0f / 1080},                         {{2560, 1080}, 0.25f, std::pow(4.0f / 3, 0.75f)},
+      {{1920, 1080}, 0, 1},
+      {{1920, 1080}, 1, 1},
+      {{3840, 2160}, 0.5f, 2},
+      {{960, 540}, 0.3f, 0.5f},
+      {{2400, 1080}, 0, 1.25f},
+      {{2400, 1080}, 1, 1},
+      {{2400, 1080}, 0.5f, std::sqrt(1.25f)},
+      {{1080, 1920}, 0, 0.5625f},
+      {{1080, 1920}, 1, 1920.0f / 1080},
+      {{2560, 1080}, 0.25f, std::pow(4.0f / 3, 0.75f)},
       // Out of range or broken values fall back to the nearest sensible one.
-      {{2400, 1080}, 2, 1},        {{2400, 1080}, -1, 1.25f},   {{2400, 1080}, nan, 1.25f},
-      {{0, 0}, 0.5f, 1},           {{-5, 1080}, 0, 1},
+      {{2400, 1080}, 2, 1},
+      {{2400, 1080}, -1, 1.25f},
+      {{2400, 1080}, nan, 1.25f},
+      {{0, 0}, 0.5f, 1},
+      {{-5, 1080}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
@@ -189,7 +198,8 @@ TEST_F(UIFixture, DrawOrderFollowsPanelDepthThenDepthThenTree) {
 
   RecordingDraw2D draw;
   DrawUI(engine.scene(), draw);
-  EXPECT_EQ(draw.Drawn(), (std::vector<std::string>{"low", "a", "b", "b-child", "under-switched-off", "in-front-panel"}));
+  EXPECT_EQ(draw.Drawn(),
+            (std::vector<std::string>{"low", "a", "b", "b-child", "under-switched-off", "in-front-panel"}));
 }
 
 TEST_F(UIFixture, ScrollViewClipsAndCullsItsContent) {
@@ -216,8 +226,8 @@ TEST_F(UIFixture, FillAmountIsClampedAndDrawn) {
   struct Case {
     float set, stored;
   };
-  const std::vector<Case> cases = {{0.3f, 0.3f}, {-1, 0}, {0, 0}, {1, 1}, {2.5f, 1}, {std::nanf(""), 0},
-                                   {INFINITY, 1}, {-INFINITY, 0}};
+  const std::vector<Case> cases = {{0.3f, 0.3f},       {-1, 0},       {0, 0},        {1, 1}, {2.5f, 1},
+                                   {std::nanf(""), 0}, {INFINITY, 1}, {-INFINITY, 0}};
   UISprite* bar = Make<UISprite>("bar", 300, 20);
   bar->spriteName = "bar";
   for (const Case& c : cases) {

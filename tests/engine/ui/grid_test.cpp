@@ -14,8 +14,8 @@ struct GridCase {
   UIGrid::Arrangement arrangement;
   int maxPerLine;
   int children;
-  std::vector<int> hidden;     // indices of inactive children
-  std::vector<Vec2> positions; // of the active children, in sibling order
+  std::vector<int> hidden;      // indices of inactive children
+  std::vector<Vec2> positions;  // of the active children, in sibling order
 };
 
 struct GridTest : UIFixture {

@@ -66,9 +66,9 @@ TEST_F(UIFixture, TheTopMostWidgetThatWantsEventsIsHit) {
     std::string hit;
   };
   const std::vector<Case> cases = {
-      {{700, 400}, "back"},           {{1000, 400}, "front"},        {{1250, 735}, "front"},
-      {{715, 540}, "same-depth-later"}, {{100, 100}, ""},             {{1260, 540}, ""},  // right edge is outside
-      {{300, 240}, "item"},           {{400, 240}, ""},              {{200, 160}, "list"},
+      {{700, 400}, "back"}, {{1000, 400}, "front"}, {{1250, 735}, "front"}, {{715, 540}, "same-depth-later"},
+      {{100, 100}, ""},     {{1260, 540}, ""},  // right edge is outside
+      {{300, 240}, "item"}, {{400, 240}, ""},       {{200, 160}, "list"},
   };
   for (const Case& c : cases) EXPECT_EQ(NameAt(engine.scene(), c.at), c.hit) << c.at.x << ", " << c.at.y;
 }
@@ -86,14 +86,20 @@ TEST_F(UIFixture, OnlyActiveEnabledWidgetsOnSeenLayersGetEvents) {
       {"layer outside the mask", [](Widget* w) { w->gameObject()->SetLayer(5); }, ~(1u << 5), "under"},
       {"layer inside the mask", [](Widget* w) { w->gameObject()->SetLayer(5); }, 1u << 5, "top"},
       {"inactive", [](Widget* w) { w->gameObject()->SetActive(false); }, 0xFFFFFFFFu, "under"},
-      {"inactive parent", [](Widget* w) { w->transform().parent()->gameObject()->SetActive(false); }, 0xFFFFFFFFu, "under"},
+      {"inactive parent", [](Widget* w) { w->transform().parent()->gameObject()->SetActive(false); }, 0xFFFFFFFFu,
+       "under"},
       {"widget switched off", [](Widget* w) { w->SetEnabled(false); }, 0xFFFFFFFFu, "under"},
       {"no box", [](Widget* w) { w->boxCollider = false; }, 0xFFFFFFFFu, "under"},
-      {"a button needs no box", [](Widget* w) { w->boxCollider = false; w->gameObject()->AddComponent<UIButton>(); }, 0xFFFFFFFFu, "top"},
+      {"a button needs no box",
+       [](Widget* w) {
+         w->boxCollider = false;
+         w->gameObject()->AddComponent<UIButton>();
+       },
+       0xFFFFFFFFu, "top"},
       {"disabled button lets events through",
        [](Widget* w) { w->gameObject()->AddComponent<UIButton>()->SetIsEnabled(false); }, 0xFFFFFFFFu, "under"},
-      {"button component switched off",
-       [](Widget* w) { w->gameObject()->AddComponent<UIButton>()->SetEnabled(false); }, 0xFFFFFFFFu, "under"},
+      {"button component switched off", [](Widget* w) { w->gameObject()->AddComponent<UIButton>()->SetEnabled(false); },
+       0xFFFFFFFFu, "under"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,10 +125,14 @@ TEST_F(UIFixture, ButtonClickIsPressAndReleaseOverIt) {
   const Vec2 in{960, 540}, in2{1000, 560}, out{1500, 540};
   const std::vector<Case> cases = {
       {"tap", {InputEvent::Down(in), InputEvent::Up(in)}, {"ok press", "ok release", "ok click"}},
-      {"moved but still over it", {InputEvent::Down(in), InputEvent::Move(in2), InputEvent::Up(in2)},
+      {"moved but still over it",
+       {InputEvent::Down(in), InputEvent::Move(in2), InputEvent::Up(in2)},
        {"ok press", "ok release", "ok click"}},
-      {"released outside", {InputEvent::Down(in), InputEvent::Move(out), InputEvent::Up(out)}, {"ok press", "ok release"}},
-      {"out and back in", {InputEvent::Down(in), InputEvent::Move(out), InputEvent::Up(in)},
+      {"released outside",
+       {InputEvent::Down(in), InputEvent::Move(out), InputEvent::Up(out)},
+       {"ok press", "ok release"}},
+      {"out and back in",
+       {InputEvent::Down(in), InputEvent::Move(out), InputEvent::Up(in)},
        {"ok press", "ok release", "ok click"}},
       {"pressed outside", {InputEvent::Down(out), InputEvent::Up(in)}, {}},
       {"hover only", {InputEvent::Move(in), InputEvent::Move(out)}, {}},

@@ -164,9 +164,9 @@ TEST_F(ListTest, PagerCentresTheNearestPageAfterADrag) {
     int page;
   };
   const std::vector<Case> cases = {
-      {-250, 1},  // past half a page: the next one
-      {-150, 1},  // less than half: back to the same page
-      {-590, 2},  {180, 2}, {210, 1}, {-1000, 3}, {-300, 3},  // the last page stays
+      {-250, 1},                                             // past half a page: the next one
+      {-150, 1},                                             // less than half: back to the same page
+      {-590, 2}, {180, 2}, {210, 1}, {-1000, 3}, {-300, 3},  // the last page stays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drag);

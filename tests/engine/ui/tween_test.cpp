@@ -36,10 +36,10 @@ TEST_F(TweenTest, PositionAtTimeForEachStyle) {
     bool running;
   };
   const std::vector<Case> cases = {
-      {S::Once, 1, 100.0f / 60, true},  {S::Once, 30, 50, true},     {S::Once, 60, 100, false},
-      {S::Once, 90, 100, false},        {S::Loop, 30, 50, true},     {S::Loop, 75, 25, true},
-      {S::Loop, 150, 50, true},         {S::PingPong, 30, 50, true}, {S::PingPong, 75, 75, true},
-      {S::PingPong, 90, 50, true},      {S::PingPong, 135, 25, true},
+      {S::Once, 1, 100.0f / 60, true}, {S::Once, 30, 50, true},      {S::Once, 60, 100, false},
+      {S::Once, 90, 100, false},       {S::Loop, 30, 50, true},      {S::Loop, 75, 25, true},
+      {S::Loop, 150, 50, true},        {S::PingPong, 30, 50, true},  {S::PingPong, 75, 75, true},
+      {S::PingPong, 90, 50, true},     {S::PingPong, 135, 25, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "style " << static_cast<int>(c.style) << ", " << c.frames << " frames");
@@ -134,10 +134,10 @@ TEST_F(TweenTest, GameTimeFollowsTheTimeScaleRealTimeDoesNot) {
     bool ignoreTimeScale;
     float x;  // after 30 frames
   };
-  const std::vector<Case> cases = {{1, false, 50}, {0, false, 0}, {0.5f, false, 25},
-                                   {0, true, 50},  {0.5f, true, 50}};
+  const std::vector<Case> cases = {{1, false, 50}, {0, false, 0}, {0.5f, false, 25}, {0, true, 50}, {0.5f, true, 50}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "time scale " << c.timeScale << (c.ignoreTimeScale ? ", real time" : ", game time"));
+    SCOPED_TRACE(::testing::Message() << "time scale " << c.timeScale
+                                      << (c.ignoreTimeScale ? ", real time" : ", game time"));
     TweenPosition* t = Mover();
     t->ignoreTimeScale = c.ignoreTimeScale;
     engine.time().timeScale = c.timeScale;

@@ -120,9 +120,10 @@ TEST(DemoHeadless, ScreenshotsOfOneSeedAreByteIdentical) {
   EXPECT_EQ(a, ReadFile((dir / "b.png").string())) << "falling bodies, particles and text, the same on every run";
   EXPECT_NE(a, ReadFile((dir / "c.png").string())) << "another seed drops other bodies";
   // The canvas at full size; the button where the window test clicks it.
-  auto button = PixelOf((dir / "a.png").string(), static_cast<int>(app::kDemoButtonX) - 150, static_cast<int>(app::kDemoButtonY));
-  EXPECT_TRUE(Near(button, 250, 158, 56, 12)) << (button ? button->r : -1) << "," << (button ? button->g : -1) << ","
-                                              << (button ? button->b : -1);
+  auto button = PixelOf((dir / "a.png").string(), static_cast<int>(app::kDemoButtonX) - 150,
+                        static_cast<int>(app::kDemoButtonY));
+  EXPECT_TRUE(Near(button, 250, 158, 56, 12))
+      << (button ? button->r : -1) << "," << (button ? button->g : -1) << "," << (button ? button->b : -1);
   EXPECT_FALSE(PixelOf((dir / "a.png").string(), 1920, 1080));
   EXPECT_TRUE(PixelOf((dir / "a.png").string(), 1919, 1079));
   if (!HasFailure()) fs::remove_all(dir);

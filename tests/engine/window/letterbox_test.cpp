@@ -9,8 +9,8 @@ using namespace engine;
 namespace {
 
 struct Case {
-  int outW, outH;   // output pixels
-  Vec2 window;      // window points (smaller on a high-density screen)
+  int outW, outH;  // output pixels
+  Vec2 window;     // window points (smaller on a high-density screen)
   float scale, x, y;
 };
 
@@ -18,10 +18,10 @@ TEST(Letterbox, FitsCentresAndMapsPointsBack) {
   const std::vector<Case> cases = {
       {1920, 1080, {1920, 1080}, 1, 0, 0},
       {1280, 720, {1280, 720}, 2 / 3.0f, 0, 0},
-      {1920, 1200, {1920, 1200}, 1, 0, 60},        // taller: bars top and bottom
-      {2560, 1080, {2560, 1080}, 1, 320, 0},       // wider: bars left and right
+      {1920, 1200, {1920, 1200}, 1, 0, 60},   // taller: bars top and bottom
+      {2560, 1080, {2560, 1080}, 1, 320, 0},  // wider: bars left and right
       {800, 800, {800, 800}, 800 / 1920.0f, 0, (800 - 1080 * 800 / 1920.0f) / 2},
-      {2560, 1440, {1280, 720}, 4 / 3.0f, 0, 0},   // high density: twice the pixels of the points
+      {2560, 1440, {1280, 720}, 4 / 3.0f, 0, 0},  // high density: twice the pixels of the points
   };
   for (const Case& c : cases) {
     CanvasPlacement p = FitCanvas(c.outW, c.outH);
