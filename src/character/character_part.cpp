@@ -26,12 +26,15 @@ void CharacterPart::OnStart() {
   if (rig) rig->SetMaxAngularVelocity(kPartMaxSpin);
 }
 
-void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force) {
+void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, bool withEffect) {
   FindReferences();  // a hit may come before the first frame
   CharacterHealth* h = health.get();
+  // Asked before the damage, so the hit that kills still shows.
+  CharacterInformation* hub = h ? h->GetComponent<CharacterInformation>() : nullptr;
+  const bool wasAlive = hub && hub->isAlive;
   if (h) h->TakeDamage(damage, attacker, isHead);
   if (rig) rig->AddForce(PushImpulse(force, rig->mass()), engine::ForceMode::Impulse);
-  if (h)
+  if (h && wasAlive && withEffect)
     if (auto* particles = h->GetComponent<CharacterParticles>())
       particles->PlayTakeDamageEffect(transform().position(), force);
 }

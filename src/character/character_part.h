@@ -29,8 +29,10 @@ class CharacterPart : public engine::Component {
   static constexpr float kKillZoneDamage = 1000;
 
   // attacker may be null (damage without an author); force is the hit's push, applied as an impulse
-  // scaled by pushScale and capped at maxPushSpeed.
-  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force);
+  // scaled by pushScale and capped at maxPushSpeed. The damage effect sprays from the part along the
+  // push, unless the stickman was already dead (a body shows no hits) or `withEffect` is false (a beam,
+  // which burns every frame and shows its burn with its own end effect).
+  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, bool withEffect = true);
   // The fall-out burst angle (degrees about x) for a kill bound by name; false for other names.
   static bool FalloutAngle(const std::string& boundName, float& degrees);
   // The impulse a push of `force` gives a body of `mass`.
