@@ -23,8 +23,8 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
-  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",    "--adventure",
-                                          "--level",  "--input", "--screenshot", "--at-frame"};
+  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
+                                          "--level",  "--input", "--screenshot", "--at-frame", "--lang"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -50,6 +50,8 @@ std::string UsageText() {
          "  --adventure A         with --mode adventure: the adventure, from 0 (default 0)\n"
          "  --level L             with --mode adventure: the level, from 0 (default 0)\n"
          "  --autoplay            with --mode: the computer plays the human slot\n"
+         "  --lang INDEX          store language INDEX before the first frame (0 English, 1 Chinese, ...;\n"
+         "                        the order of assets/language/packs.json)\n"
          "  --input FILE          replay scripted pointer and key events (a text file of at most 16 MB)\n"
          "  --screenshot FILE     write a PNG of frame --at-frame N (N >= 1)\n"
          "  --at-frame N          the frame --screenshot takes\n"
@@ -155,6 +157,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       (a == "--adventure" ? o.adventure : o.level) = n;
+    } else if (a == "--lang") {
+      // Whether the packs have it is known once the assets are found.
+      if (!ParseNumber<int>(v, o.language.emplace(), 0, 9999)) {
+        r.error = "--lang wants a language index, a whole number from 0, not \"" + v + "\"";
+        return r;
+      }
     } else if (a == "--input") {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {

@@ -17,6 +17,7 @@ struct Options {
   int adventure = 0;
   int level = 0;
   bool autoplay = false;
+  std::optional<int> language;  // --lang: the language index to store before the first frame
   std::string inputFile;
   std::string screenshotFile;
   int64_t screenshotFrame = -1;
