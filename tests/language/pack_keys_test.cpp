@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/fonts.h"
 #include "engine/resources/resources.h"
 
 namespace {
@@ -169,6 +170,22 @@ TEST(ShippedPacks, TheCheckNamesThePackTheKeyAndThePlaceholder) {
            {R"(["Salir"])", {"x.json: not a JSON object of key to text"}},
        })
     EXPECT_EQ(PackFaults("x.json", json::parse(c.pack), en), c.faults) << c.pack;
+}
+
+// Every text draws in the font it is given: no character of any pack comes out as a box.
+TEST(ShippedPacks, EveryTextHasItsGlyphsInTheFontItIsDrawnIn) {
+  ASSERT_TRUE(engine::Fonts::Get().available())
+      << "the tests need DejaVu and WenQuanYi (fonts-dejavu-core, fonts-wqy-microhei)";
+  for (const std::string& path : ShippedPacks()) {
+    json pack = Load(path);
+    for (auto& [key, text] : pack.items()) {
+      if (!text.is_string()) continue;  // said by the test of keys
+      std::u32string missing = engine::Fonts::Get().MissingGlyphs(text.get<std::string>());
+      std::string codes;
+      for (char32_t c : missing) codes += " U+" + std::to_string(static_cast<unsigned>(c));
+      EXPECT_TRUE(missing.empty()) << path << " \"" << key << "\" has no glyph for" << codes;
+    }
+  }
 }
 
 TEST(ShippedPacks, ListKeepsEachLanguageAtItsIndexAndTheCjkPacksAreTranslated) {
