@@ -24,7 +24,7 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
   static const std::set<std::string> s = {"--frames", "--seed",       "--prefs",    "--mode", "--adventure", "--level",
-                                          "--input",  "--screenshot", "--at-frame", "--duel", "--map"};
+                                          "--input",  "--screenshot", "--at-frame", "--duel", "--map",       "--lang"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -54,6 +54,8 @@ std::string UsageText() {
          "                        over at the first death; on the flat arena unless --map says otherwise\n"
          "  --map M               with --mode or --duel: every round is played on map M\n"
          "  --autoplay            with --mode or --duel: the computer plays the human slot\n"
+         "  --lang INDEX          store language INDEX before the first frame (0 English, 1 Chinese, ...;\n"
+         "                        the order of assets/language/packs.json)\n"
          "  --input FILE          replay scripted pointer and key events (a text file of at most 16 MB)\n"
          "  --screenshot FILE     write a PNG of frame --at-frame N (N >= 1)\n"
          "  --at-frame N          the frame --screenshot takes\n"
@@ -168,6 +170,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       (a == "--duel" ? o.duelWeapon : o.map) = n;
+    } else if (a == "--lang") {
+      // Whether the packs have it is known once the assets are found.
+      if (!ParseNumber<int>(v, o.language.emplace(), 0, 9999)) {
+        r.error = "--lang wants a language index, a whole number from 0, not \"" + v + "\"";
+        return r;
+      }
     } else if (a == "--input") {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {

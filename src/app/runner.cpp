@@ -29,7 +29,9 @@
 #include "control/ai_components.h"
 #include "game/game_components.h"
 #include "game/game_media.h"
+#include "language/game_languguage.h"
 #include "language/language_components.h"
+#include "progress/persisten_data.h"
 #include "progress/progress_components.h"
 
 namespace app {
@@ -40,6 +42,7 @@ constexpr int64_t kHeadlessFrameLimit = 20 * 60 * 60;
 constexpr const char* kCatalogueResource = "catalogue.json";
 
 constexpr const char* kMapFolder = "maps";
+constexpr const char* kLanguagePacks = "language/packs.json";
 
 // Empty when the catalogue has that level; *usage tells a level that is not there (a bad command
 // line) from a catalogue that cannot say (a broken install).
@@ -227,6 +230,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!idError.empty()) return fail(usage ? kExitUsage : kExitFailed, idError);
   }
 
+  // So is a language the packs do not have.
+  if (options.language) {
+    size_t packs = GameLanguguage::ReadPackList(kLanguagePacks).size();
+    if (assetFault) return kExitFailed;
+    if (packs == 0) return kExitFailed;  // the list has said why
+    if (static_cast<size_t>(*options.language) >= packs)
+      return fail(kExitUsage, "--lang " + std::to_string(*options.language) + " does not exist (there are " +
+                                  std::to_string(packs) + " language packs, from 0)");
+  }
+
   // A bad script is a bad command line: say so before the store is touched.
   if (!options.inputFile.empty()) {
     std::string inputError;
@@ -246,6 +259,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   // The command line is good and the store open: from here on every line also goes to the log file,
   // beginning with those said so far.
   OpenLogFile(LogFilePath(options));
+  if (options.language) PersistenData::SetLanguage(*options.language);
 
   RunReport& report = RunReport::Current();
   report = RunReport{};
