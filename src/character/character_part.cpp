@@ -26,15 +26,15 @@ void CharacterPart::OnStart() {
   if (rig) rig->SetMaxAngularVelocity(kPartMaxSpin);
 }
 
-void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, bool withEffect) {
+void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, DamageCause cause) {
   FindReferences();  // a hit may come before the first frame
   CharacterHealth* h = health.get();
   // Asked before the damage, so the hit that kills still shows.
   CharacterInformation* hub = h ? h->GetComponent<CharacterInformation>() : nullptr;
   const bool wasAlive = hub && hub->isAlive;
-  if (h) h->TakeDamage(damage, attacker, isHead);
+  if (h) h->TakeDamage(damage, attacker, isHead, cause);
   if (rig) rig->AddForce(PushImpulse(force, rig->mass()), engine::ForceMode::Impulse);
-  if (h && wasAlive && withEffect)
+  if (h && wasAlive && cause != DamageCause::Laser)
     if (auto* particles = h->GetComponent<CharacterParticles>())
       particles->PlayTakeDamageEffect(transform().position(), force);
 }
@@ -71,7 +71,7 @@ void CharacterPart::OnContactBegin(const engine::Collision& c) {
   if (!other) return;
 
   if (other->CompareTag("KillOnTouch")) {
-    h->TakeDamage(kKillZoneDamage, nullptr, false);
+    h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
     float angle = 0;
     if (FalloutAngle(other->name, angle) && c.contactCount() > 0)
       if (auto* particles = h->GetComponent<CharacterParticles>())

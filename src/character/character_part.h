@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "character/character_health.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -12,7 +13,6 @@ class Rigidbody;
 }
 
 class CharacterFighting;
-class CharacterHealth;
 class CharacterInformation;
 
 class CharacterPart : public engine::Component {
@@ -30,9 +30,10 @@ class CharacterPart : public engine::Component {
 
   // attacker may be null (damage without an author); force is the hit's push, applied as an impulse
   // scaled by pushScale and capped at maxPushSpeed. The damage effect sprays from the part along the
-  // push, unless the stickman was already dead (a body shows no hits) or `withEffect` is false (a beam,
-  // which burns every frame and shows its burn with its own end effect).
-  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, bool withEffect = true);
+  // push, unless the stickman was already dead (a body shows no hits) or the hit is a beam's (it burns
+  // every frame and shows its burn with its own end effect).
+  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force,
+                  DamageCause cause = DamageCause::Punch);
   // The fall-out burst angle (degrees about x) for a kill bound by name; false for other names.
   static bool FalloutAngle(const std::string& boundName, float& degrees);
   // The impulse a push of `force` gives a body of `mass`.
