@@ -132,8 +132,8 @@ TEST(FullMatch, AdventureWinStoresStarsAndUnlocksTheNextLevelALossStoresNothing)
     nlohmann::json j;
     for (int seed = c.result == "youwin" ? 1 : 3; seed < 11; ++seed) {
       prefs = dir + "/prefs-" + std::to_string(n++) + ".db";
-      std::vector<std::string> args = {"--mode", "adventure", "--adventure", "0", "--level", "0",
-                                       "--seed", std::to_string(seed)};
+      std::vector<std::string> args = {"--mode",  "adventure", "--adventure", "0",
+                                       "--level", "0",         "--seed",      std::to_string(seed)};
       args.insert(args.end(), c.args.begin(), c.args.end());
       j = Play(args, prefs);
       ASSERT_TRUE(j.is_object());
