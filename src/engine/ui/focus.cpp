@@ -211,24 +211,30 @@ bool UINavigator::Move(Scene& scene, Direction d) {
   Rect a{};
   for (const Candidate& c : cands)
     if (c.widget == from) a = c.rect;
+  // Buttons level with this one (their spans across the way overlap) come first, the nearest of
+  // them; else the one with the least way to go, a step across counted double.
   const Vec2 u = Unit(d), ca = Centre(a);
   const bool horizontal = u.y == 0;
   Widget* best = nullptr;
+  bool bestLevel = false;
   float bestScore = std::numeric_limits<float>::infinity(), bestOff = 0;
   for (const Candidate& c : cands) {
     if (c.widget == from) continue;
     const Vec2 cb = Centre(c.rect), delta = cb - ca;
     const float along = delta.x * u.x + delta.y * u.y;
     if (along <= 0.5f) continue;
-    // Off the line of travel: the gap between the two rectangles across it (0 when they overlap).
     const float off = std::fabs(horizontal ? delta.y : delta.x);
     const float halves = horizontal ? (a.h + c.rect.h) * 0.5f : (a.w + c.rect.w) * 0.5f;
-    const float score = along + 2 * std::max(0.0f, off - halves);
-    if (score < bestScore - 0.01f || (std::fabs(score - bestScore) <= 0.01f && off < bestOff)) {
-      best = c.widget;
-      bestScore = score;
-      bestOff = off;
-    }
+    const bool level = off < halves;
+    const float score = level ? along : along + 2 * off;
+    if (bestLevel && !level) continue;
+    const bool better = (level && !bestLevel) || score < bestScore - 0.01f ||
+                        (std::fabs(score - bestScore) <= 0.01f && off < bestOff);
+    if (!better) continue;
+    best = c.widget;
+    bestLevel = level;
+    bestScore = score;
+    bestOff = off;
   }
   if (!best) return false;
   Set(best);
