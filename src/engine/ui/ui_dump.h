@@ -8,7 +8,7 @@
 // colour codes; a button's, the texts of the active labels inside it, joined by a space; else "".
 // x, y, w, h: the rectangle in canvas pixels, origin top left, y down (where --input clicks).
 // interactable: a pointer would press it (an enabled button or a box, on a layer a camera takes).
-// focused: it has the keyboard and game controller's focus. alpha: with the fades above it.
+// focused: it has the keyboard and game controller's focus. alpha: its colour's, times the fades above it.
 #include <string>
 
 #include <nlohmann/json.hpp>
