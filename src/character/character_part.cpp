@@ -58,6 +58,28 @@ bool CharacterPart::FalloutAngle(const std::string& boundName, float& degrees) {
   return true;
 }
 
+void CharacterPart::PlayFallout(const engine::Collision& c, CharacterHealth& h) const {
+  engine::GameObject* other = c.gameObject();
+  float angle = 0;
+  if (other && FalloutAngle(other->name, angle) && c.contactCount() > 0)
+    if (auto* particles = h.GetComponent<CharacterParticles>())
+      particles->PlayFalloutEffect(c.GetContact(0).point, {angle, 0, 0});
+}
+
+void CharacterPart::OnContactStay(const engine::Collision& c) {
+  engine::GameObject* other = c.gameObject();
+  if (!other || !other->CompareTag("KillOnTouch")) return;
+  FindReferences();
+  CharacterHealth* h = health.get();
+  if (!h) return;
+  CharacterInformation* hub = h->GetComponent<CharacterInformation>();
+  // Only the hit that kills: a guarded one would flash and sound every step of the touch, and a
+  // demo stickman, which loses no health, would do so for good.
+  if (!hub || !hub->isAlive || hub->isDemo || !h->AcceptsDamage(kKillZoneDamage)) return;
+  h->TakeDamage(kKillZoneDamage, nullptr, false);
+  PlayFallout(c, *h);
+}
+
 void CharacterPart::OnContactBegin(const engine::Collision& c) {
   FindReferences();
   CharacterHealth* h = health.get();
@@ -69,10 +91,7 @@ void CharacterPart::OnContactBegin(const engine::Collision& c) {
 
   if (other->CompareTag("KillOnTouch")) {
     h->TakeDamage(kKillZoneDamage, nullptr, false);
-    float angle = 0;
-    if (FalloutAngle(other->name, angle) && c.contactCount() > 0)
-      if (auto* particles = h->GetComponent<CharacterParticles>())
-        particles->PlayFalloutEffect(c.GetContact(0).point, {angle, 0, 0});
+    PlayFallout(c, *h);
     return;
   }
 

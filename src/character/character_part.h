@@ -38,7 +38,11 @@ class CharacterPart : public engine::Component {
 
   void OnStart() override;
   void OnContactBegin(const engine::Collision& c) override;
+  // A kill bound touched while the stickman could not be hurt (immortal, just spawned) kills it as
+  // soon as it can be, if it still touches: nobody lives on a kill bound.
+  void OnContactStay(const engine::Collision& c) override;
 
  private:
   void FindReferences();
+  void PlayFallout(const engine::Collision& c, CharacterHealth& h) const;
 };
