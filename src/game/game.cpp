@@ -162,6 +162,9 @@ bool Game::HasMatchPlayers() const {
 void Game::StopGameRoutines() {
   countCoro.Stop();
   spawnWeaponCoro.Stop();
+  // The drop routine runs up to its first wait as it starts: a timer that ran out on the last step
+  // of the match before must find the drops shut, or a set would fall on the pre-game screen.
+  allowSpawn = false;
   SpawnExplodingBoxCoro.Stop();
   endgameCoro.Stop();
   if (nextGameCoro) {
@@ -259,6 +262,7 @@ void Game::StartNewGame() {
   // A revive offer due from the last match would freeze this one.
   DropReviveOffer();
   if (ingameUI) ingameUI->ShowPreGame();
+  holding_ = true;  // fresh stickmen wait, held still, for the release
   SpawnPlayers();
   gameSession->ResetSessionData(mapPrefabIDs);
 
@@ -285,11 +289,12 @@ void Game::StartNewGame() {
   if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
     engine::Log::Error("pos   " + PositionText(map->spawnPosition[0]->transform().position()));
   if (ingameUI) ingameUI->ShowPowerUpCount();
+  allowSpawn = false;  // before the routine's first look: no drop until the release
   spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
-  allowSpawn = false;
 }
 
 void Game::ClearOlds() {
+  holding_ = false;
   for (auto& p : players)
     if (p) DestroyNowOrSoon(p->gameObject());
   for (auto& w : weaponCreated)
@@ -465,6 +470,7 @@ void Game::SpawnMap(int mapID) {
 }
 
 void Game::AfterCount() {
+  holding_ = false;
   for (auto& p : players)
     if (p) p->DeFreeze();
   const int using_ = PersistenData::UsingWeapon();
@@ -585,6 +591,7 @@ void Game::ShowCallRespawn() {
     return;
   }
   alreadyShowRespawn = true;
+  holding_ = true;
   for (auto& p : players)
     if (p) p->Freeze(true);
   if (playerController) {
@@ -610,6 +617,7 @@ void Game::ShowCallRespawn() {
 void Game::Revive() {
   if (playerController) playerController->Revive();
   for (WatchVideoContinue* offer : scene().FindObjectsOfType<WatchVideoContinue>(true)) offer->HidePanel();
+  holding_ = false;
   for (auto& p : players)
     if (p) p->DeFreeze();
   CheckRoundCleared();
@@ -629,6 +637,8 @@ void Game::CheckRoundCleared() {
 void Game::EndGame() {
   if (roundOver_) return;  // one result per match
   roundOver_ = true;
+  holding_ = false;
+  allowSpawn = false;  // nothing falls under the result
   for (auto& p : players)
     if (p) p->DeFreeze();
   CharacterInformation* human = Human();
@@ -679,6 +689,7 @@ engine::Routine Game::coroNextWave() {
   time.fixedDeltaTime = kNormalStep;
 
   DestroyBullets();
+  holding_ = true;  // until the countdown releases the next wave
   for (auto& p : players) {
     if (!p) continue;
     if (auto* fighting = p->GetComponent<CharacterFighting>()) fighting->DropWeapon();

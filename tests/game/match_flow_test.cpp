@@ -589,3 +589,47 @@ TEST_F(MatchFlowTest, TheResultPanelsButtonsLeadToTheNextLevelAReplayOrTheMenu) 
 }
 
 }  // namespace
+
+// The drop routine looks at its timer as soon as it starts: a timer that ran out on the last step of
+// the match before must not drop a set onto the next match's pre-game screen.
+TEST_F(MatchFlowTest, NoWeaponDropsBeforeTheRelease) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;  // ends the match played, its drop timer just run out
+  };
+  const std::vector<Case> cases = {
+      {"replay from the result panel",
+       [&] {
+         KillOpponents();
+         ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
+         game->sinceSpawnWeapon = 0;
+         game->ingameUI->Replay();
+       }},
+      {"replay from the pause panel",
+       [&] {
+         game->sinceSpawnWeapon = 0;
+         game->PauseGame();
+         game->ingameUI->Replay();
+       }},
+      {"next level",
+       [&] {
+         KillOpponents();
+         ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
+         game->sinceSpawnWeapon = 0;
+         game->ingameUI->NextLevel();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Play(Mode::ADVENTURE, 0, 0);
+    c.leave();
+    auto weapons = [&] { return engine.scene().FindObjectsOfType<Weapon>().size(); };
+    Frames(2 * 60);  // the pre-game screen
+    EXPECT_EQ(weapons(), 0u) << "a set fell before the release";
+    EXPECT_TRUE(game->weaponCreated.empty());
+    Release();
+    EXPECT_EQ(weapons(), 0u) << "not before the release's first step";
+    Frames(1);
+    EXPECT_EQ(game->previousSpawn.size(), game->weaponSpawns.size()) << "the first set falls right after it";
+  }
+}
