@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/map.h"
+#include "game/revive_landing.h"
 #include "game_fixture.h"
 #include "language/game_languguage.h"
 #include "progress/daily_mission_controller.h"
@@ -286,13 +288,15 @@ TEST_F(MatchFlowTest, TheHumansFirstDeathOffersARevive_TheSecondEndsTheRound) {
 
     Frames(60);
     engine::GameObject* root = Human()->tweener ? Human()->tweener->gameObject() : Human()->gameObject();
-    const float y = root->transform().position().y;
     WatchVideoContinue::WatchAdsToRevive();
     EXPECT_FALSE(OfferOpen());
     EXPECT_FALSE(Offer()->counting);
     EXPECT_TRUE(Human()->isAlive);
     EXPECT_FLOAT_EQ(Health(0)->currentHealth, c.fullHealth);
-    EXPECT_FLOAT_EQ(root->transform().position().y, y + 12) << "dropped back in from above";
+    const std::optional<ReviveLanding::View> view = ReviveLanding::CameraView(engine.scene());
+    ASSERT_TRUE(view);
+    // It stood on the floor: lifted by 12 it would be above the view, so it comes down at a spawn point.
+    EXPECT_TRUE(view->Contains(root->transform().position())) << "dropped back in from above, in sight";
     for (auto& p : game->players) EXPECT_FALSE(p->freeze);
     EXPECT_TRUE(game->playerController->canControl);
 
