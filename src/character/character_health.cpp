@@ -34,6 +34,17 @@ void CharacterHealth::OnFrame() {
   sinceLastEnemyAttack += dt;
 }
 
+const char* DamageCauseName(DamageCause cause) {
+  switch (cause) {
+    case DamageCause::Fall: return "fall";
+    case DamageCause::Punch: return "punch";
+    case DamageCause::Weapon: return "weapon";
+    case DamageCause::Explosion: return "explosion";
+    case DamageCause::Laser: return "laser";
+  }
+  return "punch";
+}
+
 bool CharacterHealth::AcceptsDamage(float damage) const {
   const CharacterInformation* hub = info.get();
   // !(damage > 0) also turns away a NaN, which would otherwise leave the stickman unkillable.
@@ -42,7 +53,7 @@ bool CharacterHealth::AcceptsDamage(float damage) const {
   return CanTakeDamage && !EndingGame;
 }
 
-void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot) {
+void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot, DamageCause cause) {
   if (!AcceptsDamage(damage)) return;
   CharacterInformation* hub = info.get();
 
@@ -82,7 +93,10 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
 
   ShowHealthBar();
 
-  if (currentHealth <= 0) Die(attacker);
+  if (currentHealth <= 0) {
+    deathCause = cause;
+    Die(attacker);
+  }
 
   // Listeners see the kill first, then the hit that caused it.
   OnStickmanTakeDamage.Invoke(attacker, damage);

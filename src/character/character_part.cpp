@@ -26,10 +26,10 @@ void CharacterPart::OnStart() {
   if (rig) rig->SetMaxAngularVelocity(kPartMaxSpin);
 }
 
-void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force) {
+void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, DamageCause cause) {
   FindReferences();  // a hit may come before the first frame
   CharacterHealth* h = health.get();
-  if (h) h->TakeDamage(damage, attacker, isHead);
+  if (h) h->TakeDamage(damage, attacker, isHead, cause);
   if (rig) rig->AddForce(PushImpulse(force, rig->mass()), engine::ForceMode::Impulse);
   if (h)
     if (auto* particles = h->GetComponent<CharacterParticles>())
@@ -76,7 +76,7 @@ void CharacterPart::OnContactStay(const engine::Collision& c) {
   // Only the hit that kills: a guarded one would flash and sound every step of the touch, and a
   // demo stickman, which loses no health, would do so for good.
   if (!hub || !hub->isAlive || hub->isDemo || !h->AcceptsDamage(kKillZoneDamage)) return;
-  h->TakeDamage(kKillZoneDamage, nullptr, false);
+  h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
   PlayFallout(c, *h);
 }
 
@@ -90,7 +90,7 @@ void CharacterPart::OnContactBegin(const engine::Collision& c) {
   if (!other) return;
 
   if (other->CompareTag("KillOnTouch")) {
-    h->TakeDamage(kKillZoneDamage, nullptr, false);
+    h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
     PlayFallout(c, *h);
     return;
   }
