@@ -7,6 +7,7 @@
 #include "character/character_particles.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -66,6 +67,14 @@ void CharacterPart::PlayFallout(const engine::Collision& c, CharacterHealth& h) 
       particles->PlayFalloutEffect(c.GetContact(0).point, {angle, 0, 0});
 }
 
+void CharacterPart::LeaveTheArena(CharacterInformation& hub) {
+  for (auto& rb : hub.rigidbodies) {
+    if (!rb) continue;
+    rb->SetIsKinematic(true);
+    for (auto* col : rb->gameObject()->GetComponents<engine::Collider>()) col->SetEnabled(false);
+  }
+}
+
 void CharacterPart::OnContactStay(const engine::Collision& c) {
   engine::GameObject* other = c.gameObject();
   if (!other || !other->CompareTag("KillOnTouch")) return;
@@ -73,9 +82,14 @@ void CharacterPart::OnContactStay(const engine::Collision& c) {
   CharacterHealth* h = health.get();
   if (!h) return;
   CharacterInformation* hub = h->GetComponent<CharacterInformation>();
+  if (!hub) return;
+  if (!hub->isAlive) {
+    LeaveTheArena(*hub);
+    return;
+  }
   // Only the hit that kills: a guarded one would flash and sound every step of the touch, and a
   // demo stickman, which loses no health, would do so for good.
-  if (!hub || !hub->isAlive || hub->isDemo || !h->AcceptsDamage(kKillZoneDamage)) return;
+  if (hub->isDemo || !h->AcceptsDamage(kKillZoneDamage)) return;
   h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
   PlayFallout(c, *h);
 }
@@ -85,9 +99,12 @@ void CharacterPart::OnContactBegin(const engine::Collision& c) {
   CharacterHealth* h = health.get();
   if (!h) return;
   CharacterInformation* hub = h->GetComponent<CharacterInformation>();
-  if (!hub || !hub->isAlive) return;
   engine::GameObject* other = c.gameObject();
-  if (!other) return;
+  if (!hub || !other) return;
+  if (!hub->isAlive) {
+    if (other->CompareTag("KillOnTouch")) LeaveTheArena(*hub);
+    return;
+  }
 
   if (other->CompareTag("KillOnTouch")) {
     h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);

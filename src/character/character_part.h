@@ -46,4 +46,8 @@ class CharacterPart : public engine::Component {
  private:
   void FindReferences();
   void PlayFallout(const engine::Collision& c, CharacterHealth& h) const;
+  // A dead stickman that has reached a kill bound is out of the fight: its body stops there and
+  // touches nothing more, or the bodies piling up on a bound would catch the living falling after
+  // them and keep them alive out of sight. Unfreezing (a revive, the next release) brings it back.
+  static void LeaveTheArena(CharacterInformation& hub);
 };

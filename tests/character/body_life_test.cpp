@@ -178,6 +178,33 @@ TEST(BodyLife, AKillBoundTouchedWhileItCouldNotKillKillsOnceItCan) {
   }
 }
 
+// A body that has reached a kill bound is out of the fight: it stops there and touches nothing, so the
+// dead piling up on a bound do not catch the living falling after them. Unfreezing brings it back.
+TEST(BodyLife, ADeadBodyOnAKillBoundStopsThereAndTouchesNothing) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  const engine::Vec3 away{0, 0.35f, 40};
+  body_test::AddBox(w.engine.scene(), "Bottom", "KillOnTouch", {0, 0.15f, 40}, {4, 0.3f, 4});
+  w.Run(60);
+  w.root->transform().SetPosition(w.root->transform().position() + away);
+  int frames = 0;
+  while (w.info->isAlive && frames++ < 60) w.Run(1);
+  ASSERT_FALSE(w.info->isAlive) << "the bound did not kill";
+  w.Run(30);
+  auto colliders = [&] {
+    int on = 0;
+    for (auto& rb : w.info->rigidbodies)
+      for (auto* c : rb->gameObject()->GetComponents<engine::Collider>()) on += c->enabled();
+    return on;
+  };
+  for (auto& rb : w.info->rigidbodies) EXPECT_TRUE(rb->isKinematic()) << rb->gameObject()->name;
+  EXPECT_EQ(colliders(), 0);
+  w.health->Respawn(100);  // a revive: respawned and let go by the match
+  w.info->DeFreeze();
+  for (auto& rb : w.info->rigidbodies) EXPECT_FALSE(rb->isKinematic()) << rb->gameObject()->name;
+  EXPECT_EQ(colliders(), static_cast<int>(w.info->rigidbodies.size()));
+}
+
 TEST(BodyLife, KillBoundNamesGiveTheBurstAngle) {
   struct Case {
     const char* name;
