@@ -121,7 +121,7 @@ TEST(FullMatch, AdventureWinStoresStarsAndUnlocksTheNextLevelALossStoresNothing)
   };
   const std::vector<Case> cases = {
       {{"--autoplay", "--seed", "1"}, "youwin"},
-      {{"--seed", "3"}, "youloose"},
+      {{"--seed", "4"}, "youloose"},
   };
   std::string dir = e2e::TempDir("fullmatch_adventure");
   int n = 0;
