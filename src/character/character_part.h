@@ -41,7 +41,15 @@ class CharacterPart : public engine::Component {
 
   void OnStart() override;
   void OnContactBegin(const engine::Collision& c) override;
+  // A kill bound touched while the stickman could not be hurt (immortal, just spawned) kills it as
+  // soon as it can be, if it still touches: nobody lives on a kill bound.
+  void OnContactStay(const engine::Collision& c) override;
 
  private:
   void FindReferences();
+  void PlayFallout(const engine::Collision& c, CharacterHealth& h) const;
+  // A dead stickman that has reached a kill bound is out of the fight: its body stops there and
+  // touches nothing more, or the bodies piling up on a bound would catch the living falling after
+  // them and keep them alive out of sight. Unfreezing (a revive, the next release) brings it back.
+  static void LeaveTheArena(CharacterInformation& hub);
 };
