@@ -33,6 +33,7 @@ void Rigidbody::ApplyDynamics() {
   btRigidBody* b = r.body.get();
   r.kinematic = kinematic_;
   r.maxAngularVelocity = maxAngularVelocity_;
+  r.maxLinearVelocity = maxLinearVelocity_;
   if (kinematic_) {
     b->setMassProps(0, btVector3(0, 0, 0));  // also marks it static: undone next
     b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -126,6 +127,11 @@ void Rigidbody::SetDetectCollisions(bool on) {
 void Rigidbody::SetMaxAngularVelocity(float w) {
   maxAngularVelocity_ = std::max(0.0f, w);
   if (rec_) rec_->maxAngularVelocity = maxAngularVelocity_;
+}
+
+void Rigidbody::SetMaxLinearVelocity(float v) {
+  maxLinearVelocity_ = std::max(0.0f, v);
+  if (rec_) rec_->maxLinearVelocity = maxLinearVelocity_;
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
