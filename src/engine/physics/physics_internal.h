@@ -59,6 +59,7 @@ struct BodyRecord {
   float minExtent = 0;        // for CCD
   float maxAngularVelocity = 7;
   float maxLinearVelocity = 0;  // 0: none
+  int blastSteps = 0;           // steps left in which a blast may carry the body past that limit
   bool kinematic = false;
   bool inWorld = false;
   bool shapeDirty = true;

@@ -549,6 +549,10 @@ void WorldImpl::LimitSpeeds() {
   for (BodyRecord* r : dynamics) {
     const btScalar max = r->maxLinearVelocity;
     if (max <= 0 || r->kinematic) continue;
+    if (r->blastSteps > 0) {
+      --r->blastSteps;
+      continue;
+    }
     btRigidBody* b = r->body.get();
     const btVector3& v = b->getLinearVelocity();
     const btScalar l2 = v.length2();

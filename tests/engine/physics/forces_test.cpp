@@ -200,6 +200,29 @@ TEST_F(PhysicsTest, LinearSpeedLeavesEveryStepAtMostTheBodysLimit) {
   }
 }
 
+TEST_F(PhysicsTest, APushBetweenStepsIsHeldAtOnceButABlastMayPassTheLimitForAMoment) {
+  world().SetGravity({});
+  Rigidbody* pushed = MakeSphere(eng, "pushed", {0, 0, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+  Rigidbody* blasted = MakeSphere(eng, "blasted", {50, 0, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+  for (Rigidbody* rb : {pushed, blasted}) {
+    rb->SetDrag(0);
+    rb->SetMaxLinearVelocity(58);
+  }
+  eng.StepFrame();
+  pushed->AddForce({0, 0, 200}, ForceMode::Impulse);
+  EXPECT_NEAR(pushed->velocity().Length(), 58, 1e-3f) << "read before any step";
+  pushed->SetVelocity({0, 300, 0});
+  EXPECT_NEAR(pushed->velocity().Length(), 58, 1e-3f);
+
+  blasted->AddExplosionForce(200, {49, 0, 0}, 10, 0, ForceMode::Impulse);
+  const float thrown = blasted->velocity().Length();
+  EXPECT_GT(thrown, 100);
+  Frames(eng, Rigidbody::kBlastSteps - 1);
+  EXPECT_NEAR(blasted->velocity().Length(), thrown, 1e-2f) << "still flying free";
+  Frames(eng, 2);
+  EXPECT_NEAR(blasted->velocity().Length(), 58, 1e-3f) << "held again once the moment is over";
+}
+
 TEST_F(PhysicsTest, ConstantForcePushesEveryStepWhileEnabled) {
   world().SetGravity({});
   GameObject* o = MakeSphere(eng, "pushed", {}, 0.5f, 2);
