@@ -16,6 +16,8 @@ struct Options {
   std::string mode;  // "", "endless" or "adventure"
   int adventure = 0;
   int level = 0;
+  std::optional<int> duelWeapon;  // --duel: the weapon id of the human slot, -1 unarmed
+  std::optional<int> map;         // --map: the arena every round is played on
   bool autoplay = false;
   std::string inputFile;
   std::string screenshotFile;

@@ -62,6 +62,60 @@ std::string CheckAdventureLevel(int adventure, int level, bool* usage) {
   return {};
 }
 
+// The ids the catalogue's weapons carry, in its order; false when it cannot say.
+bool CatalogueWeaponIDs(std::vector<int>& ids) {
+  auto catalogue = engine::Resources::LoadJson(kCatalogueResource);
+  if (!catalogue || !catalogue->is_object() || !catalogue->contains("weapons") || !(*catalogue)["weapons"].is_array())
+    return false;
+  for (const auto& w : (*catalogue)["weapons"])
+    if (w.is_object() && w.contains("id") && w["id"].is_number_integer()) ids.push_back(w["id"].get<int>());
+  return true;
+}
+
+// The ids of the maps in the assets, from the Map component at each template's root.
+std::vector<int> MapIDs() {
+  std::vector<int> ids;
+  for (const std::string& path : engine::Resources::List(kMapFolder)) {
+    if (path.size() <= 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+    auto t = engine::Resources::LoadJson(path);
+    if (!t || !t->is_object() || !t->contains("components") || !(*t)["components"].is_array()) continue;
+    for (const auto& c : (*t)["components"])
+      if (c.is_object() && c.value("type", "") == "Map" && c.contains("id") && c["id"].is_number_integer()) {
+        ids.push_back(c["id"].get<int>());
+        break;
+      }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::string IdList(const std::vector<int>& ids) {
+  std::string text;
+  for (int id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
+  return text.empty() ? "none" : text;
+}
+
+// Empty when the duel's weapon and the map asked for are there; *usage as for CheckAdventureLevel.
+std::string CheckMatchIDs(const Options& options, bool* usage) {
+  *usage = true;
+  if (options.duelWeapon && *options.duelWeapon != -1) {
+    std::vector<int> ids;
+    if (!CatalogueWeaponIDs(ids)) {
+      *usage = false;
+      return std::string("the catalogue (assets/") + kCatalogueResource + ") lists no weapons";
+    }
+    if (std::find(ids.begin(), ids.end(), *options.duelWeapon) == ids.end())
+      return "--duel " + std::to_string(*options.duelWeapon) + " is no weapon of the catalogue (-1 for none, or " +
+             IdList(ids) + ")";
+  }
+  if (options.map) {
+    std::vector<int> ids = MapIDs();
+    if (std::find(ids.begin(), ids.end(), *options.map) == ids.end())
+      return "--map " + std::to_string(*options.map) + " is no map of the assets (there are " + IdList(ids) + ")";
+  }
+  return {};
+}
+
 // Empty when the assets the game cannot start without are there: the folder, the catalogue, a map.
 // A file that is missing or unreadable has already been reported as an asset fault.
 std::string CheckAssets() {
@@ -166,6 +220,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!levelError.empty()) return fail(usage ? kExitUsage : kExitFailed, levelError);
   }
 
+  if (options.duelWeapon || options.map) {
+    bool usage = false;
+    std::string idError = CheckMatchIDs(options, &usage);
+    if (assetFault) return kExitFailed;
+    if (!idError.empty()) return fail(usage ? kExitUsage : kExitFailed, idError);
+  }
+
   // A bad script is a bad command line: say so before the store is touched.
   if (!options.inputFile.empty()) {
     std::string inputError;
@@ -208,8 +269,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
   }
 
-  CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level, options.autoplay,
-                                       options.headless && !options.mode.empty()};
+  const bool match = !options.mode.empty() || options.duelWeapon;
+  MatchRequest request;
+  request.mode = options.duelWeapon ? "duel" : options.mode;
+  request.adventure = options.adventure;
+  request.level = options.level;
+  request.autoplay = options.autoplay;
+  request.endAtResult = options.headless && match;
+  request.duelWeapon = options.duelWeapon.value_or(-1);
+  request.map = options.map.value_or(-1);
+  CurrentMatchRequest() = request;
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));

@@ -48,6 +48,17 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--input", "/dev/zero"},  // would never end
       {"--headless", "--input", dir},
       {"--headless", "--mode", "\x1b[2J\x1b[31mred\nsecond line"},
+      {"--headless", "--duel", "99"},  // no such weapon
+      {"--headless", "--duel", "-2"},
+      {"--headless", "--duel", "pistol"},
+      {"--headless", "--duel", ""},
+      {"--headless", "--duel", "0", "--mode", "endless"},  // a duel is a mode of its own
+      {"--headless", "--duel", "0", "--duel", "1"},
+      {"--headless", "--map", "1"},  // no match to play it on
+      {"--headless", "--mode", "endless", "--map", "99"},
+      {"--headless", "--duel", "-1", "--map", "-1"},
+      {"--headless", "--mode", "adventure", "--map", "1.5"},
+      {"--headless", "--autoplay", "--map", "0"},
   };
   for (auto args : cases) {
     args.push_back("--prefs");
