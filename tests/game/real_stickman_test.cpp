@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_components.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/label.h"
 #include "ui/ingame_ui.h"
@@ -76,6 +78,21 @@ TEST_F(RealStickmanTest, KeyHKillsEveryOpponentCreditedToTheHuman) {
   for (int i = 1; i < 4; ++i) EXPECT_FALSE(game->players[i]->isAlive) << "slot " << i;
   EXPECT_EQ(game->players[0]->kills, 3);
   EXPECT_EQ(game->dailyMission->reported[static_cast<int>(MissionType::Kill)], 3);
+}
+
+TEST_F(RealStickmanTest, EndlessWavesGoRoundEveryShippedArena) {
+  const size_t files = engine::Resources::List("maps").size();
+  ASSERT_GE(files, 16u);
+  ASSERT_EQ(game->mapPrefabIDs.size(), files) << "every arena under assets/maps is loaded";
+  Start(Mode::ENDLESS);
+  const std::set<int> all(game->mapPrefabIDs.begin(), game->mapPrefabIDs.end());
+  EXPECT_EQ(all.size(), files);
+  std::set<int> played = {game->gameSession->currentMapID};
+  for (size_t wave = 1; wave < files; ++wave) {
+    game->gameSession->NextSession();
+    played.insert(game->gameSession->currentMapID);
+  }
+  EXPECT_EQ(played, all) << "one round of waves plays every arena once";
 }
 
 // The error lines a match writes by design: the position of spawn point 0 at every start, and where a
