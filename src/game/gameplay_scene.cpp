@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/ui/ui.h"
+#include "game/arena_backgrounds.h"
 #include "game/game.h"
 #include "game/game_media.h"
 #include "language/game_languguage.h"
@@ -460,6 +461,7 @@ void LoadWeapons(Game* game, const Storage* storage) {
 
 Game* BuildGameplayScene(Scene& s) {
   RegisterGameSprites();
+  RegisterArenaBackgrounds();
   if (Engine* e = s.engine()) Game::DeclarePlayerLayers(e->physics());
   // The catalogue reads itself when created; the weapon pool is taken from it below.
   GameObject* storeObj = s.CreateObject("Storage");
@@ -487,9 +489,7 @@ Game* BuildGameplayScene(Scene& s) {
   game->playerColors = {Color::FromBytes(241, 110, 108), Color::FromBytes(237, 190, 40), Color::FromBytes(145, 194, 98),
                         Color::FromBytes(90, 163, 204)};
   game->weaponSpawns = {{0, 9, 7}, {0, 9, 0}, {0, 9, -7}};
-  game->bgSprites = {"white", "white", "white", "white"};
-  game->bgColors = {Color::FromBytes(36, 42, 56), Color::FromBytes(30, 44, 40), Color::FromBytes(50, 36, 34),
-                    Color::FromBytes(34, 34, 54)};
+  game->bgSprites = ArenaBackgroundSprites();
 
   // The camera: the rig when there is one, else a plain side-on camera.
   if (Resources::Exists(kCameraRig)) {
@@ -507,11 +507,12 @@ Game* BuildGameplayScene(Scene& s) {
       if (GameObject* o = t->Instantiate(s, {}, Quat::Identity()))
         game->damageDisplay = o->GetComponentInChildren<ShowDamage>(true);
 
-  // The picture behind the arena, well behind the plane the fight is in.
+  // The picture behind the arena, well behind the plane the fight is in: the shape of the view around
+  // the camera, with a margin for its shakes.
   GameObject* bg = s.CreateObject("Background");
-  bg->transform().SetPosition({8, 4, 0});
+  bg->transform().SetPosition({8, 3.5f, 0});
   auto* bgSprite = bg->AddComponent<SpriteRenderer>();
-  bgSprite->size = {80, 45};
+  bgSprite->size = {32, 18};
   bgSprite->sortingOrder = -100;
   game->mapBackground = bgSprite;
 

@@ -75,7 +75,8 @@ TEST(MatchWindow, FourStickmenStandOnTheArena) {
   if (!HasFailure()) fs::remove_all(dir);
 }
 
-// A person at the keyboard: D held runs the human stickman towards screen right, J strikes.
+// A person at the keyboard on the first level (the flat arena): D held runs the human stickman towards
+// screen right, J strikes.
 TEST(MatchWindow, HoldingDRunsRightAndJStrikes) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (xvfb, xdotool)";
@@ -92,7 +93,8 @@ TEST(MatchWindow, HoldingDRunsRightAndJStrikes) {
 
   Child game;
   game.pid = Spawn({"/bin/sh", "-c",
-                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 600 --report --prefs " +
+                    std::string("exec \"") + STICKBRAWL_BINARY +
+                        "\" --mode adventure --adventure 0 --level 0 --frames 600 --report --prefs " +
                         (dir / "prefs.db").string() + " >" + out},
                    {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
   ASSERT_GT(game.pid, 0);

@@ -10,6 +10,7 @@
 
 #include "combat/weapon.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/map.h"
 #include "game_fixture.h"
@@ -47,9 +48,17 @@ class WeaponLookTest : public GameTest {
         ADD_FAILURE() << "a map without a Map";
         continue;
       }
+      // The picture behind it, sampled over the part the camera shows (about the middle 78 % of its
+      // width and 86 % of its height), tinted as the game tints it.
       const int bg = map->backgroundID;
-      if (bg >= 0 && bg < static_cast<int>(game->bgColors.size()))
-        out.push_back({o->name + " background", game->bgColors[bg]});
+      if (bg >= 0 && bg < static_cast<int>(game->bgSprites.size())) {
+        const Color tint = bg < static_cast<int>(game->bgColors.size()) ? game->bgColors[bg] : Color::White();
+        for (float u = 0.12f; u <= 0.88f; u += 0.04f)
+          for (float v = 0.08f; v <= 0.92f; v += 0.04f) {
+            Color c = engine::SpriteAtlas::Default().Sample(game->bgSprites[bg], u, v) * tint;
+            out.push_back({o->name + " background at " + std::to_string(u) + ", " + std::to_string(v), c});
+          }
+      }
       for (engine::SpriteRenderer* s : o->GetComponentsInChildren<engine::SpriteRenderer>())
         if (s->gameObject()->CompareTag("Ground")) out.push_back({o->name + " " + s->gameObject()->name, s->color});
       engine.scene().Destroy(o);
