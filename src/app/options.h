@@ -16,7 +16,10 @@ struct Options {
   std::string mode;  // "", "endless" or "adventure"
   int adventure = 0;
   int level = 0;
+  std::optional<int> duelWeapon;  // --duel: the weapon id of the human slot, -1 unarmed
+  std::optional<int> map;         // --map: the arena every round is played on
   bool autoplay = false;
+  std::optional<int> language;  // --lang: the language index to store before the first frame
   std::string inputFile;
   std::string screenshotFile;
   int64_t screenshotFrame = -1;

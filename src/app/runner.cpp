@@ -29,7 +29,9 @@
 #include "control/ai_components.h"
 #include "game/game_components.h"
 #include "game/game_media.h"
+#include "language/game_languguage.h"
 #include "language/language_components.h"
+#include "progress/persisten_data.h"
 #include "progress/progress_components.h"
 
 namespace app {
@@ -40,6 +42,7 @@ constexpr int64_t kHeadlessFrameLimit = 20 * 60 * 60;
 constexpr const char* kCatalogueResource = "catalogue.json";
 
 constexpr const char* kMapFolder = "maps";
+constexpr const char* kLanguagePacks = "language/packs.json";
 
 // Empty when the catalogue has that level; *usage tells a level that is not there (a bad command
 // line) from a catalogue that cannot say (a broken install).
@@ -59,6 +62,60 @@ std::string CheckAdventureLevel(int adventure, int level, bool* usage) {
   if (level >= count)
     return "--level " + std::to_string(level) + " does not exist in adventure " + std::to_string(adventure) +
            " (it has " + std::to_string(count) + ", from 0)";
+  return {};
+}
+
+// The ids the catalogue's weapons carry, in its order; false when it cannot say.
+bool CatalogueWeaponIDs(std::vector<int>& ids) {
+  auto catalogue = engine::Resources::LoadJson(kCatalogueResource);
+  if (!catalogue || !catalogue->is_object() || !catalogue->contains("weapons") || !(*catalogue)["weapons"].is_array())
+    return false;
+  for (const auto& w : (*catalogue)["weapons"])
+    if (w.is_object() && w.contains("id") && w["id"].is_number_integer()) ids.push_back(w["id"].get<int>());
+  return true;
+}
+
+// The ids of the maps in the assets, from the Map component at each template's root.
+std::vector<int> MapIDs() {
+  std::vector<int> ids;
+  for (const std::string& path : engine::Resources::List(kMapFolder)) {
+    if (path.size() <= 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+    auto t = engine::Resources::LoadJson(path);
+    if (!t || !t->is_object() || !t->contains("components") || !(*t)["components"].is_array()) continue;
+    for (const auto& c : (*t)["components"])
+      if (c.is_object() && c.value("type", "") == "Map" && c.contains("id") && c["id"].is_number_integer()) {
+        ids.push_back(c["id"].get<int>());
+        break;
+      }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::string IdList(const std::vector<int>& ids) {
+  std::string text;
+  for (int id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
+  return text.empty() ? "none" : text;
+}
+
+// Empty when the duel's weapon and the map asked for are there; *usage as for CheckAdventureLevel.
+std::string CheckMatchIDs(const Options& options, bool* usage) {
+  *usage = true;
+  if (options.duelWeapon && *options.duelWeapon != -1) {
+    std::vector<int> ids;
+    if (!CatalogueWeaponIDs(ids)) {
+      *usage = false;
+      return std::string("the catalogue (assets/") + kCatalogueResource + ") lists no weapons";
+    }
+    if (std::find(ids.begin(), ids.end(), *options.duelWeapon) == ids.end())
+      return "--duel " + std::to_string(*options.duelWeapon) + " is no weapon of the catalogue (-1 for none, or " +
+             IdList(ids) + ")";
+  }
+  if (options.map) {
+    std::vector<int> ids = MapIDs();
+    if (std::find(ids.begin(), ids.end(), *options.map) == ids.end())
+      return "--map " + std::to_string(*options.map) + " is no map of the assets (there are " + IdList(ids) + ")";
+  }
   return {};
 }
 
@@ -166,6 +223,23 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!levelError.empty()) return fail(usage ? kExitUsage : kExitFailed, levelError);
   }
 
+  if (options.duelWeapon || options.map) {
+    bool usage = false;
+    std::string idError = CheckMatchIDs(options, &usage);
+    if (assetFault) return kExitFailed;
+    if (!idError.empty()) return fail(usage ? kExitUsage : kExitFailed, idError);
+  }
+
+  // So is a language the packs do not have.
+  if (options.language) {
+    size_t packs = GameLanguguage::ReadPackList(kLanguagePacks).size();
+    if (assetFault) return kExitFailed;
+    if (packs == 0) return kExitFailed;  // the list has said why
+    if (static_cast<size_t>(*options.language) >= packs)
+      return fail(kExitUsage, "--lang " + std::to_string(*options.language) + " does not exist (there are " +
+                                  std::to_string(packs) + " language packs, from 0)");
+  }
+
   // A bad script is a bad command line: say so before the store is touched.
   if (!options.inputFile.empty()) {
     std::string inputError;
@@ -185,6 +259,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   // The command line is good and the store open: from here on every line also goes to the log file,
   // beginning with those said so far.
   OpenLogFile(LogFilePath(options));
+  if (options.language) PersistenData::SetLanguage(*options.language);
 
   RunReport& report = RunReport::Current();
   report = RunReport{};
@@ -208,8 +283,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
   }
 
-  CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level, options.autoplay,
-                                       options.headless && !options.mode.empty()};
+  const bool match = !options.mode.empty() || options.duelWeapon;
+  MatchRequest request;
+  request.mode = options.duelWeapon ? "duel" : options.mode;
+  request.adventure = options.adventure;
+  request.level = options.level;
+  request.autoplay = options.autoplay;
+  request.endAtResult = options.headless && match;
+  request.duelWeapon = options.duelWeapon.value_or(-1);
+  request.map = options.map.value_or(-1);
+  CurrentMatchRequest() = request;
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));

@@ -34,7 +34,18 @@ void CharacterHealth::OnFrame() {
   sinceLastEnemyAttack += dt;
 }
 
-void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot) {
+const char* DamageCauseName(DamageCause cause) {
+  switch (cause) {
+    case DamageCause::Fall: return "fall";
+    case DamageCause::Punch: return "punch";
+    case DamageCause::Weapon: return "weapon";
+    case DamageCause::Explosion: return "explosion";
+    case DamageCause::Laser: return "laser";
+  }
+  return "punch";
+}
+
+void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot, DamageCause cause) {
   CharacterInformation* hub = info.get();
   // !(damage > 0) also turns away a NaN, which would otherwise leave the stickman unkillable.
   if (sinceSpawn < kSpawnGrace || !(damage > 0) || !hub || !hub->isAlive) return;
@@ -77,7 +88,10 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
 
   ShowHealthBar();
 
-  if (currentHealth <= 0) Die(attacker);
+  if (currentHealth <= 0) {
+    deathCause = cause;
+    Die(attacker);
+  }
 
   // Listeners see the kill first, then the hit that caused it.
   OnStickmanTakeDamage.Invoke(attacker, damage);

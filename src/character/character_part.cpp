@@ -26,10 +26,10 @@ void CharacterPart::OnStart() {
   if (rig) rig->SetMaxAngularVelocity(kPartMaxSpin);
 }
 
-void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force) {
+void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, DamageCause cause) {
   FindReferences();  // a hit may come before the first frame
   CharacterHealth* h = health.get();
-  if (h) h->TakeDamage(damage, attacker, isHead);
+  if (h) h->TakeDamage(damage, attacker, isHead, cause);
   if (rig) rig->AddForce(PushImpulse(force, rig->mass()), engine::ForceMode::Impulse);
   if (h)
     if (auto* particles = h->GetComponent<CharacterParticles>())
@@ -68,7 +68,7 @@ void CharacterPart::OnContactBegin(const engine::Collision& c) {
   if (!other) return;
 
   if (other->CompareTag("KillOnTouch")) {
-    h->TakeDamage(kKillZoneDamage, nullptr, false);
+    h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
     float angle = 0;
     if (FalloutAngle(other->name, angle) && c.contactCount() > 0)
       if (auto* particles = h->GetComponent<CharacterParticles>())

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "character/character_health.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -12,7 +13,6 @@ class Rigidbody;
 }
 
 class CharacterFighting;
-class CharacterHealth;
 class CharacterInformation;
 
 class CharacterPart : public engine::Component {
@@ -30,7 +30,8 @@ class CharacterPart : public engine::Component {
 
   // attacker may be null (damage without an author); force is the hit's push, applied as an impulse
   // scaled by pushScale and capped at maxPushSpeed.
-  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force);
+  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force,
+                  DamageCause cause = DamageCause::Punch);
   // The fall-out burst angle (degrees about x) for a kill bound by name; false for other names.
   static bool FalloutAngle(const std::string& boundName, float& degrees);
   // The impulse a push of `force` gives a body of `mass`.

@@ -274,7 +274,18 @@ void Game::StartNewGame() {
       engine::Log::Error("Game: adventure " + std::to_string(adventureID) + " level " + std::to_string(levelID) +
                          " is not in the catalogue; playing map " + std::to_string(gameSession->currentMapID));
   }
+  if (forcedMapID >= 0) {
+    gameSession->availableMapIDs.assign(1, forcedMapID);
+    gameSession->currentMapID = forcedMapID;
+  }
   CreateSession();
+  const bool duel = playingMode == GameplayMode::DUEL;
+  // A duel is fought by the first two slots; the others leave the world and never count as alive.
+  for (int i = 2; duel && i < 4; ++i)
+    if (players[i]) {
+      players[i]->isAlive = false;
+      players[i]->gameObject()->SetActive(false);
+    }
 
   Map* map = playingMap.get();
   for (int i = 0; i < 4; ++i) {
@@ -285,7 +296,7 @@ void Game::StartNewGame() {
   if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
     engine::Log::Error("pos   " + PositionText(map->spawnPosition[0]->transform().position()));
   if (ingameUI) ingameUI->ShowPowerUpCount();
-  spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
+  if (!duel) spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
   allowSpawn = false;
 }
 
@@ -397,7 +408,10 @@ void Game::SpawnPlayers() {
     if (!players[i]) continue;
     auto* health = players[i]->GetComponent<CharacterHealth>();
     if (!health) continue;
-    if (i == 0) {
+    if (playingMode == GameplayMode::DUEL) {
+      // Even bodies, so that a duel weighs the weapon and nothing else.
+      health->SetMaxHealth(Tune().EnemyHealth(true, 0));
+    } else if (i == 0) {
       health->damageReduceMultiplier = Tune().humanDamageTaken;
       health->SetMaxHealth(Tune().HumanHealth(adventure));
     } else {
@@ -467,14 +481,15 @@ void Game::SpawnMap(int mapID) {
 void Game::AfterCount() {
   for (auto& p : players)
     if (p) p->DeFreeze();
-  const int using_ = PersistenData::UsingWeapon();
+  const bool duel = playingMode == GameplayMode::DUEL;
+  const int using_ = duel ? duelWeaponID : PersistenData::UsingWeapon();
   if (using_ != -1 && players[0] && players[0]->waves == 0) SpawnWeapon(using_, players[0].get(), {}, true);
   if (playerController) playerController->ShowController();
   allowSpawn = true;
   sinceSpawnWeapon = 0;
-  if (playingMode == GameplayMode::ADVENTURE) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
+  if (playingMode != GameplayMode::ENDLESS) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
   const float r = Rng().Value() * 100;  // a percentage
-  if (r < Tune().crateChance) {
+  if (r < Tune().crateChance && !duel) {
     sinceSpawnBox = Tune().firstCrate;
     SpawnExplodingBoxCoro.Stop();
     SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(Tune().crateEvery));
@@ -560,6 +575,11 @@ void Game::OnStickmanDie(CharacterInformation* victim, CharacterInformation* kil
     dailyMission->AddMissionProgress(MissionType::Kill, 1);
   // Once the result is decided, a death in the last seconds changes neither it nor the payout.
   if (roundOver_) return;
+  if (playingMode == GameplayMode::DUEL) {
+    isWinAdventureMode = victim != human;
+    EndGame();
+    return;
+  }
   const bool endless = playingMode == GameplayMode::ENDLESS;
   if (victim != human) {
     if (AlivePlayers() > 1 || !human || !human->isAlive) return;
@@ -632,7 +652,7 @@ void Game::EndGame() {
   for (auto& p : players)
     if (p) p->DeFreeze();
   CharacterInformation* human = Human();
-  if (playingMode == GameplayMode::ADVENTURE) {
+  if (playingMode != GameplayMode::ENDLESS) {
     timeEndAdventure = static_cast<float>(engine::Time::Current().time());
     if (human)
       if (auto* h = human->GetComponent<CharacterHealth>()) h->EndingGame = true;

@@ -38,7 +38,9 @@ class Weapon;
 
 class Game : public engine::Component {
  public:
-  enum class GameplayMode { ADVENTURE = 0, ENDLESS = 1 };
+  // DUEL: two stickmen, the human slot armed with duelWeaponID at the release, no drops and no crates,
+  // over at the first death. A lab for weighing weapons and arenas.
+  enum class GameplayMode { ADVENTURE = 0, ENDLESS = 1, DUEL = 2 };
 
   static Game* instance;
 
@@ -77,6 +79,9 @@ class Game : public engine::Component {
   engine::Ref<ShowDamage> damageDisplay;
   GameplayMode playingMode = GameplayMode::ADVENTURE;
   int adventureID = -1;
+  // Every round of the match is played on this map when it is 0 or more (set before LoadGameplay).
+  int forcedMapID = -1;
+  int duelWeaponID = -1;  // -1: the duel is fought unarmed
   int levelID = -1;
   bool isWinAdventureMode = false;
   float timeStartAdventure = 0;

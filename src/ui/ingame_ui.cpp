@@ -131,6 +131,8 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   SDKManager::GetInstance()->JieSuanAD();
   const int kills = info ? info->kills : 0, headShots = info ? info->headShots : 0, waves = info ? info->waves : 0;
   const bool endless = game->playingMode == Game::GameplayMode::ENDLESS;
+  // A duel is a trial: it pays nothing and has no stars.
+  const bool duel = game->playingMode == Game::GameplayMode::DUEL;
   if (lbWinOrLoose) lbWinOrLoose->text = game->Text(game->resultKey);
   if (lbKill) lbKill->text = std::to_string(kills);
   if (lbHeadShot) lbHeadShot->text = std::to_string(headShots);
@@ -141,7 +143,8 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
     coins = EndlessCoins(score);
     if (lbTotalScore) lbTotalScore->text = std::to_string(score);
   } else {
-    coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);
+    if (!duel)
+      coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);
     if (lbTotalScore) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.1fs", game->timeEndAdventure - game->timeStartAdventure);
@@ -151,9 +154,9 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   currentCoinEarned = coins;
   if (lbCoin) lbCoin->text = std::to_string(coins);
   if (coins > 0) PersistenData::AddCoin(coins);
-  if (!endless && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
+  if (!endless && !duel && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
   // Read after the stars: a level just unlocked is offered.
-  SetShown(buttonNextLevelA, !endless && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
+  SetShown(buttonNextLevelA, !endless && !duel && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
 }
 
 void IngameUI::Replay() {
