@@ -26,6 +26,8 @@ constexpr float kPastLooseBody = 0.05f;
 // A flight is followed in steps this long, for at most kLongestFlight seconds.
 constexpr float kFlightStep = 1.0f / 15;
 constexpr float kLongestFlight = 3;
+// How far below a top the feet may be as it comes under the body and still step onto it.
+constexpr float kLegsMiss = 0.3f;
 // Off the ground this long, a stickman flies: a running stride lifts both feet for a moment.
 constexpr float kAirborneAfter = 0.1f;
 
@@ -96,9 +98,10 @@ class Look {
   }
 
   // A flight of the main body from `at` with velocity (along z, up), the run pushing along `push`
-  // (0: no push). `jumpAt`: seconds from now of a jump (its kind by `groundJump`), if any. True when it
-  // comes down on footing with room to slide to a stop on it.
-  bool Lands(Vec3 at, float vz, float vy, float push, std::optional<float> jumpAt, bool groundJump) const {
+  // (0: no push). `jumpAt`: seconds from now of a jump (its kind by `groundJump`), if any. Where along
+  // the arena it comes down, when that is on footing with room to slide to a stop on it.
+  std::optional<float> Lands(Vec3 at, float vz, float vy, float push, std::optional<float> jumpAt,
+                             bool groundJump) const {
     const float lowest = at.y - tune_.edgeLandingDepth;
     // Rising slows as the jump's does, falling speeds up more gently (the arc is not symmetric).
     float rise = 2 * tune_.edgeJumpRise / (tune_.edgeJumpApex * tune_.edgeJumpApex);
@@ -124,16 +127,19 @@ class Look {
       if (vy <= 0) {
         const Vec3 from{next.x, at.y, next.z};
         if (auto hit = physics_.Raycast(from, {0, -1, 0}, at.y - next.y + tune_.edgeStandHeight, mask_)) {
-          if (KillBound(*hit)) return false;
+          if (KillBound(*hit)) return std::nullopt;
+          // Legs already below a top that only now comes under the body meet its side, not its top.
+          if (t > 0 && at.y - tune_.edgeStandHeight < hit->point.y - kLegsMiss) return std::nullopt;
           // It slides on as far as a stickman that stops pushing does, and wants its look-ahead beyond.
           const float slide = std::abs(vz) * tune_.edgeStopTime + tune_.edgeLookAhead;
           const Vec3 stop{from.x, from.y, from.z + (vz < 0 ? -slide : slide)};
-          return std::abs(vz) < tune_.edgeBrakeAbove || FootingBelow(stop);
+          if (std::abs(vz) < tune_.edgeBrakeAbove || FootingBelow(stop)) return from.z;
+          return std::nullopt;
         }
       }
       at = next;
     }
-    return false;
+    return std::nullopt;
   }
 
   Vec3 body;
@@ -168,13 +174,16 @@ EdgeProbe::Step SteerInTheAir(const Look& look, const CharacterInformation& who,
 }
 
 // At an edge on the way to a goal beyond it: true when a jump from `takeoff` (at the run's speed, with
-// the air jump after it if need be) lands on the far side.
-bool JumpCarries(const Look& look, Vec3 takeoff, float direction) {
+// the air jump after it if need be) lands on the far side, and not far past the goal (a flight over a
+// narrow ledge to the floor behind it does not get there).
+bool JumpCarries(const Look& look, Vec3 takeoff, float direction, float goalZ) {
   const Tuning& tune = Tuning::Current();
   const float vz = direction * std::max(look.SpeedTowards(direction), 0.0f);
   const float vy = 2 * tune.edgeJumpRise / tune.edgeJumpApex;
-  if (look.Lands(takeoff, vz, vy, direction, std::nullopt, true)) return true;
-  return look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false);
+  const float farthest = goalZ * direction + tune.edgeJumpPastGoal;
+  auto near = [&](std::optional<float> landing) { return landing && *landing * direction <= farthest; };
+  if (near(look.Lands(takeoff, vz, vy, direction, std::nullopt, true))) return true;
+  return near(look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false));
 }
 
 }  // namespace
@@ -214,7 +223,7 @@ EdgeProbe::Step EdgeProbe::Steer(const CharacterInformation& who, float wish, st
   if (ahead > *edge && look.FootingBelow(*goal)) {
     const bool now = *edge <= tune.edgeJumpAt;
     const Vec3 takeoff = look.body + Vec3{0, 0, Sign(wish) * std::max(*edge - tune.edgeJumpAt, 0.0f)};
-    if (JumpCarries(look, takeoff, Sign(wish))) return {wish, now && CanJump(who)};
+    if (JumpCarries(look, takeoff, Sign(wish), goal->z)) return {wish, now && CanJump(who)};
   }
   // Stop short of the edge, pushing back while it still slides on towards it.
   if (look.SpeedTowards(wish) > tune.edgeBrakeAbove) return {-wish, false};
