@@ -130,10 +130,14 @@ class Look {
           if (KillBound(*hit)) return std::nullopt;
           // Legs already below a top that only now comes under the body meet its side, not its top.
           if (t > 0 && at.y - tune_.edgeStandHeight < hit->point.y - kLegsMiss) return std::nullopt;
-          // It slides on as far as a stickman that stops pushing does, and wants its look-ahead beyond.
+          // It slides on as far as a stickman that stops pushing does, and wants its look-ahead beyond;
+          // and a flight a little shorter than foreseen must come down on footing too.
+          if (std::abs(vz) < tune_.edgeBrakeAbove) return from.z;
+          const float way = vz < 0 ? -1.0f : 1.0f;
           const float slide = std::abs(vz) * tune_.edgeStopTime + tune_.edgeLookAhead;
-          const Vec3 stop{from.x, from.y, from.z + (vz < 0 ? -slide : slide)};
-          if (std::abs(vz) < tune_.edgeBrakeAbove || FootingBelow(stop)) return from.z;
+          const Vec3 stop{from.x, from.y, from.z + way * slide};
+          const Vec3 shorter{from.x, from.y, from.z - way * tune_.edgeLandingSlack};
+          if (FootingBelow(stop) && FootingBelow(shorter)) return from.z;
           return std::nullopt;
         }
       }
