@@ -23,8 +23,9 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
-  static const std::set<std::string> s = {"--frames", "--seed",       "--prefs",    "--mode", "--adventure", "--level",
-                                          "--input",  "--screenshot", "--at-frame", "--duel", "--map",       "--lang"};
+  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
+                                          "--level",  "--input", "--screenshot", "--at-frame", "--duel",
+                                          "--map",    "--lang",  "--ui-dump"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -58,7 +59,9 @@ std::string UsageText() {
          "                        the order of assets/language/packs.json)\n"
          "  --input FILE          replay scripted pointer and key events (a text file of at most 16 MB)\n"
          "  --screenshot FILE     write a PNG of frame --at-frame N (N >= 1)\n"
-         "  --at-frame N          the frame --screenshot takes\n"
+         "  --ui-dump FILE        write the active widgets of frame --at-frame N as JSON: path, kind, text,\n"
+         "                        canvas rectangle (x, y, w, h), interactable, focused\n"
+         "  --at-frame N          the frame --screenshot and --ui-dump take\n"
          "  --demo                the engine demo scene\n"
          "\n"
          "exit codes:\n"
@@ -180,6 +183,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {
       if (!file(o.screenshotFile)) return r;
+    } else if (a == "--ui-dump") {
+      if (!file(o.uiDumpFile)) return r;
     } else if (a == "--at-frame") {
       // Frames count from 1, as in --input scripts: frame 1 is the first one drawn.
       if (!ParseNumber<int64_t>(v, o.screenshotFrame, 1, std::numeric_limits<int64_t>::max())) {
@@ -207,14 +212,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     r.error = "--map needs --mode endless, --mode adventure or --duel";
     return r;
   }
-  if (atFrameGiven && o.screenshotFile.empty()) {
-    r.error = "--at-frame needs --screenshot FILE";
+  if (atFrameGiven && o.screenshotFile.empty() && o.uiDumpFile.empty()) {
+    r.error = "--at-frame needs --screenshot FILE or --ui-dump FILE";
     return r;
   }
-  if (!o.screenshotFile.empty() && !atFrameGiven) {
-    r.error = "--screenshot needs --at-frame N";
-    return r;
-  }
+  for (const auto& [flag, given] :
+       {std::pair{"--screenshot", !o.screenshotFile.empty()}, std::pair{"--ui-dump", !o.uiDumpFile.empty()}})
+    if (given && !atFrameGiven) {
+      r.error = std::string(flag) + " needs --at-frame N";
+      return r;
+    }
   if (atFrameGiven && o.frames && o.screenshotFrame > *o.frames) {
     r.error = "--at-frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +
               std::to_string(*o.frames) + ")";

@@ -22,7 +22,8 @@ struct Options {
   std::optional<int> language;  // --lang: the language index to store before the first frame
   std::string inputFile;
   std::string screenshotFile;
-  int64_t screenshotFrame = -1;
+  std::string uiDumpFile;        // --ui-dump: the widgets of frame screenshotFrame as JSON
+  int64_t screenshotFrame = -1;  // --at-frame, for --screenshot and --ui-dump
   bool demo = false;
   bool help = false;
   bool verbose = false;  // every log line on the console, not only warnings and errors

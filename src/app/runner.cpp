@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "app/demo_scene.h"
 #include "app/match_start.h"
@@ -18,6 +21,7 @@
 #include "engine/render/render_components.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui_components.h"
+#include "engine/ui/ui_dump.h"
 #include "engine/window/frame.h"
 #include "engine/window/offscreen_system.h"
 #include "engine/window/window.h"
@@ -146,6 +150,27 @@ void OpenLogFile(const std::string& path) {
   if (!engine::Log::OpenFile(path)) engine::Log::Warning("log: cannot write " + path + "; this run keeps no log file");
 }
 
+// Writes the widgets of one frame once it is drawn (it goes after the window or the off-screen
+// drawing among the engine's systems).
+class UIDumpSystem : public engine::EngineSystem {
+ public:
+  UIDumpSystem(std::string path, int64_t frame) : path_(std::move(path)), frame_(frame) {}
+  void AfterFrame(engine::Engine& engine) override {
+    if (done_ || engine.time().frameCount() < frame_) return;
+    done_ = true;
+    written_ = engine::WriteUIDump(engine.scene(), path_, &error_);
+  }
+  bool written() const { return written_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  int64_t frame_;
+  bool done_ = false;
+  bool written_ = false;
+  std::string error_;
+};
+
 // Puts the log back as it was when a run ends, however it ends.
 struct RunScope {
   ~RunScope() {
@@ -269,11 +294,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::UseAtlasSpriteSizes();
   engine::WindowSystem* window = nullptr;
   engine::OffscreenSystem* offscreen = nullptr;
+  const bool dump = !options.uiDumpFile.empty();
   if (options.headless) {
-    if (!options.screenshotFile.empty()) {
+    if (!options.screenshotFile.empty() || dump) {
       offscreen = engine::OffscreenSystem::Install(eng);
-      if (!offscreen) return fail(kExitFailed, "cannot draw off-screen for the screenshot " + options.screenshotFile);
-      offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+      if (!offscreen)
+        return fail(kExitFailed, "cannot draw off-screen for " +
+                                     (options.screenshotFile.empty() ? options.uiDumpFile : options.screenshotFile));
+      if (!options.screenshotFile.empty())
+        offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+      // The dump is of a drawn frame, its texts measured as a window would measure them.
+      if (dump) offscreen->RequestDraw(options.screenshotFrame);
     }
   } else {
     std::string windowError;
@@ -281,6 +312,12 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!window) return fail(kExitNoWindow, "cannot open a window (" + windowError + "); run with --headless");
     engine::Audio::OpenDevice();
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+  }
+  UIDumpSystem* dumper = nullptr;
+  if (dump) {
+    auto owned = std::make_unique<UIDumpSystem>(options.uiDumpFile, options.screenshotFrame);
+    dumper = owned.get();
+    eng.AddSystem(std::move(owned));
   }
 
   const bool match = !options.mode.empty() || options.duelWeapon;
@@ -298,9 +335,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     engine::RunRealTime(eng, options.frames.value_or(0));
     engine::Audio::Close();
   } else {
-    // A screenshot run without --frames ends once the picture is taken.
-    int64_t limit = options.frames.value_or(
-        options.screenshotFile.empty() ? kHeadlessFrameLimit : std::max<int64_t>(1, options.screenshotFrame));
+    // A screenshot or dump run without --frames ends once the picture or the dump is taken.
+    const bool atFrame = !options.screenshotFile.empty() || dump;
+    int64_t limit = options.frames.value_or(atFrame ? std::max<int64_t>(1, options.screenshotFrame)
+                                                    : kHeadlessFrameLimit);
     while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
   }
   if (assetFault) return kExitFailed;
@@ -316,6 +354,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
                         : offscreen->screenshotTaken() && !offscreen->screenshotFailed();
     if (!taken) return fail(kExitFailed, "no screenshot written to " + options.screenshotFile);
   }
+  if (dumper && !dumper->written())
+    return fail(kExitFailed, dumper->error().empty() ? "no UI dump written to " + options.uiDumpFile
+                                                     : "no UI dump written: " + dumper->error());
   return kExitOk;
 }
 

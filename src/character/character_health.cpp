@@ -45,12 +45,17 @@ const char* DamageCauseName(DamageCause cause) {
   return "punch";
 }
 
-void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot, DamageCause cause) {
-  CharacterInformation* hub = info.get();
+bool CharacterHealth::AcceptsDamage(float damage) const {
+  const CharacterInformation* hub = info.get();
   // !(damage > 0) also turns away a NaN, which would otherwise leave the stickman unkillable.
-  if (sinceSpawn < kSpawnGrace || !(damage > 0) || !hub || !hub->isAlive) return;
-  if (damage < kUnstoppableDamage && sinceDamage <= kHitCooldown) return;
-  if (!CanTakeDamage || EndingGame) return;
+  if (sinceSpawn < kSpawnGrace || !(damage > 0) || !hub || !hub->isAlive) return false;
+  if (damage < kUnstoppableDamage && sinceDamage <= kHitCooldown) return false;
+  return CanTakeDamage && !EndingGame;
+}
+
+void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot, DamageCause cause) {
+  if (!AcceptsDamage(damage)) return;
+  CharacterInformation* hub = info.get();
 
   if (IsHumanPlayer(attacker)) {
     if (DailyMissionController* missions = Game::instance->dailyMission.get()) {

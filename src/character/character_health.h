@@ -41,6 +41,9 @@ class CharacterHealth : public engine::Component {
 
   void TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot,
                   DamageCause cause = DamageCause::Punch);
+  // Whether TakeDamage would take a hit of `damage` now (alive, past the spawn grace and the hit
+  // cool-down, not immortal, the match not ending for this stickman).
+  bool AcceptsDamage(float damage) const;
   void Die(CharacterInformation* attacker);
   void Respawn(float newHealth);
   void HealStickman();

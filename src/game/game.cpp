@@ -162,6 +162,9 @@ bool Game::HasMatchPlayers() const {
 void Game::StopGameRoutines() {
   countCoro.Stop();
   spawnWeaponCoro.Stop();
+  // The drop routine runs up to its first wait as it starts: a timer that ran out on the last step
+  // of the match before must find the drops shut, or a set would fall on the pre-game screen.
+  allowSpawn = false;
   SpawnExplodingBoxCoro.Stop();
   endgameCoro.Stop();
   if (nextGameCoro) {
@@ -259,6 +262,7 @@ void Game::StartNewGame() {
   // A revive offer due from the last match would freeze this one.
   DropReviveOffer();
   if (ingameUI) ingameUI->ShowPreGame();
+  holding_ = true;  // fresh stickmen wait, held still, for the release
   SpawnPlayers();
   gameSession->ResetSessionData(mapPrefabIDs);
 
@@ -296,11 +300,12 @@ void Game::StartNewGame() {
   if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
     engine::Log::Error("pos   " + PositionText(map->spawnPosition[0]->transform().position()));
   if (ingameUI) ingameUI->ShowPowerUpCount();
+  allowSpawn = false;  // before the routine's first look: no drop until the release
   if (!duel) spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
-  allowSpawn = false;
 }
 
 void Game::ClearOlds() {
+  holding_ = false;
   for (auto& p : players)
     if (p) DestroyNowOrSoon(p->gameObject());
   for (auto& w : weaponCreated)
@@ -479,6 +484,7 @@ void Game::SpawnMap(int mapID) {
 }
 
 void Game::AfterCount() {
+  holding_ = false;
   for (auto& p : players)
     if (p) p->DeFreeze();
   const bool duel = playingMode == GameplayMode::DUEL;
@@ -605,6 +611,7 @@ void Game::ShowCallRespawn() {
     return;
   }
   alreadyShowRespawn = true;
+  holding_ = true;
   for (auto& p : players)
     if (p) p->Freeze(true);
   if (playerController) {
@@ -630,6 +637,7 @@ void Game::ShowCallRespawn() {
 void Game::Revive() {
   if (playerController) playerController->Revive();
   for (WatchVideoContinue* offer : scene().FindObjectsOfType<WatchVideoContinue>(true)) offer->HidePanel();
+  holding_ = false;
   for (auto& p : players)
     if (p) p->DeFreeze();
   CheckRoundCleared();
@@ -649,6 +657,8 @@ void Game::CheckRoundCleared() {
 void Game::EndGame() {
   if (roundOver_) return;  // one result per match
   roundOver_ = true;
+  holding_ = false;
+  allowSpawn = false;  // nothing falls under the result
   for (auto& p : players)
     if (p) p->DeFreeze();
   CharacterInformation* human = Human();
@@ -699,6 +709,7 @@ engine::Routine Game::coroNextWave() {
   time.fixedDeltaTime = kNormalStep;
 
   DestroyBullets();
+  holding_ = true;  // until the countdown releases the next wave
   for (auto& p : players) {
     if (!p) continue;
     if (auto* fighting = p->GetComponent<CharacterFighting>()) fighting->DropWeapon();

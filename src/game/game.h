@@ -145,6 +145,10 @@ class Game : public engine::Component {
 
   // True while a match has its four stickmen.
   bool HasMatchPlayers() const;
+  // True while the match flow itself holds the stickmen still: before the first release, from the
+  // wave change's freeze to the next release, and under the revive offer. Only the match lets them
+  // go then; a freeze power-up ending meanwhile leaves them held.
+  bool HoldsPlayers() const { return holding_; }
 
   // The text of a key in the current language pack; empty without a pack.
   std::string Text(const std::string& key) const;
@@ -175,6 +179,7 @@ class Game : public engine::Component {
   static void DestroyNowOrSoon(engine::GameObject* obj);
 
   bool roundOver_ = false;           // EndGame ran in this match: later deaths change nothing
+  bool holding_ = false;             // see HoldsPlayers
   bool paused_ = false;              // between PauseGame and ResumeGame
   bool overlayBeforePause_ = false;  // the controls were shown when the pause came
 };

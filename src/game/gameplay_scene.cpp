@@ -7,8 +7,9 @@
 #include "control/controller_overlay.h"
 #include "engine/app/engine.h"
 #include "engine/physics/physics_world.h"
-#include "engine/ui/add_widget.h"
 #include "engine/core/log.h"
+#include "engine/ui/add_widget.h"
+#include "engine/ui/focus.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
@@ -91,6 +92,14 @@ GameObject* IconButton(Scene& s, const char* name, GameObject* parent, const cha
   return back->gameObject();
 }
 
+// A panel the keyboard and a game controller move in on its own while it is in front.
+UIFocusScope* FocusScope(GameObject* panel, GameObject* first = nullptr, GameObject* back = nullptr) {
+  auto* scope = panel->AddComponent<UIFocusScope>();
+  if (first) scope->firstSelected = first->GetComponent<Widget>();
+  if (back) scope->backButton = back->GetComponent<Widget>();
+  return scope;
+}
+
 TweenPosition* SlideIn(GameObject* o, Vec3 from, float delay) {
   auto* t = o->AddComponent<TweenPosition>();
   t->to = o->transform().localPosition();
@@ -166,7 +175,7 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
   box->color = kPanelColor;
   Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
   Ref<MenuUI> m(menu);
-  Button(
+  GameObject* stay = Button(
       s, "Stay", box->gameObject(), "Stay", {-180, -80},
       [m] {
         if (m) m->HideConfirmExit();
@@ -178,6 +187,7 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
         if (m) m->Exit();
       },
       {0.5f, 0.5f}, 300, 110);
+  FocusScope(confirm, stay);
   menu->confirmExit = confirm;
   menu->exitTweener = confirm->AddComponent<TweenScale>();
   menu->exitTweener->from = {0.6f, 0.6f, 1};
@@ -215,8 +225,10 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   hud->panelSelectWeapon = Panel(s, "SelectWeapon", hud->panelPregame.get());
   hud->panelSelectWeapon->SetActive(false);
 
-  // During the fight: names, health bars, the title, the power-ups and the pause button.
+  // During the fight: names, health bars, the title, the power-ups and the pause button. The keys
+  // are the fight's here, not the buttons'.
   hud->panelInplay = Panel(s, "Inplay", root);
+  FocusScope(hud->panelInplay.get())->navigable = false;
   for (int i = 0; i < 4; ++i) {
     const float x = -690 + 460.0f * i;
     std::string slot = "Slot" + std::to_string(i);
@@ -283,7 +295,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
         if (h) h->ToMenu();
       },
       {0.5f, 0.5f}, 280, 110);
-  Button(
+  GameObject* replay = Button(
       s, "Replay", r, "Replay", {0, -290},
       [h] {
         if (h) h->Replay();
@@ -295,6 +307,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
         if (h) h->NextLevel();
       },
       {0.5f, 0.5f}, 280, 110);
+  FocusScope(hud->panelPostGame.get(), replay);
   hud->panelPostGame->SetActive(false);
 
   // The big message in the middle: pops in, then fades over the given time.
@@ -336,6 +349,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
         g->LoadMenu(false);
       },
       {0.5f, 0.5f}, 340, 120);
+  FocusScope(hud->pausePanel.get());
   game->pauseTweener = pbox->gameObject()->AddComponent<TweenScale>();
   game->pauseTweener->from = {0.6f, 0.6f, 1};
   game->pauseTweener->duration = 0.2f;
@@ -377,6 +391,7 @@ void BuildReviveOffer(Scene& s, GameObject* ui) {
         if (o) o->NoThanks();
       },
       {0.5f, 0.5f}, 300, 70);
+  FocusScope(panel, nullptr, offer->nothanksbutton.get());
   Label(s, "caption", b->transform().Find("Watch")->gameObject(), "", 44, {0, 4}, {0.5f, 0.5f}, 440, 100)->color =
       kButtonText;
   Label(s, "caption", offer->nothanksbutton.get(), "", 32, {0, 2}, {0.5f, 0.5f}, 280, 60)->color = kButtonText;

@@ -43,6 +43,8 @@
   X(float, reviveCountSeconds, 10, 0.001f, "seconds the revive offer waits for an answer")                       \
   X(float, reviveDeclineShownAt, 8.5f, 0, "seconds left on the offer when its decline control shows")            \
   X(float, reviveLift, 12, 0, "height above its place the revived stickman drops in from")                       \
+  X(float, reviveSpawnDrop, 0.5f, 0, "height over a spawn point it drops from if the lift would not land")       \
+  X(float, reviveClearance, 1.2f, 0, "room round that spawn point no other body may take up")                    \
   X(float, immortalSeconds, 5, 0, "seconds of immortality of the power-up and after a revive")                   \
   X(float, freezeSeconds, 3, 0, "seconds the freeze power-up holds the others still")                            \
   X(float, waveSlowScale, 0.5f, 0.001f, "time scale of the slow motion after a cleared wave")                    \

@@ -8,12 +8,16 @@
 #include "ads/sdk_manager.h"
 #include "character/character_information.h"
 #include "control/controller.h"
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/tuning.h"
 #include "progress/persisten_data.h"
+#include "ui/watch_video_continue.h"
 
 IngameUI* IngameUI::instance = nullptr;
 
@@ -23,7 +27,27 @@ void SetShown(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 }  // namespace
 
-void IngameUI::OnCreate() { instance = this; }
+void IngameUI::OnCreate() {
+  GameUI::OnCreate();
+  instance = this;
+}
+
+void IngameUI::OnFrame() {
+  const engine::Input& in = engine::Input::Current();
+  const bool back = in.GetBackDown(), pause = in.GetPauseDown();
+  if (!game || (!back && !pause)) return;
+  const engine::Engine* e = scene().engine();
+  const engine::UINavigator* nav = e ? engine::UINavigator::Find(*e) : nullptr;
+  if (nav && nav->backTaken()) return;
+  if (WatchVideoContinue::instance && WatchVideoContinue::instance->counting) return;
+  if (pausePanel && pausePanel->activeSelf()) {
+    game->ResumeGame();
+  } else if (panelPostGame && panelPostGame->activeSelf()) {
+    if (back) ToMenu();
+  } else if (pause || !(panelInplay && panelInplay->activeSelf())) {
+    game->PauseGame();
+  }
+}
 
 void IngameUI::OnDestroyed() {
   if (instance == this) instance = nullptr;

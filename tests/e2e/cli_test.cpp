@@ -36,6 +36,9 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--mode", "adventure", "--adventure", "0", "--level", "8"},
       {"--headless", "--screenshot", "a.png"},
       {"--headless", "--at-frame", "3"},
+      {"--headless", "--ui-dump", "a.json"},
+      {"--headless", "--ui-dump", "", "--at-frame", "3"},
+      {"--headless", "--frames", "5", "--ui-dump", dir + "/late.json", "--at-frame", "30"},  // never reached
       {"--headless", "--frames", "99999999999999999999999"},
       {"--headless", "--frames", "5", "--screenshot", dir + "/late.png", "--at-frame", "30"},  // never reached
       {"--headless", "--screenshot", dir + "/zero.png", "--at-frame", "0"},                    // frames count from 1

@@ -113,25 +113,32 @@ TEST(FullMatch, ADuelEndsAtTheFirstDeathWithAWinner) {
 }
 
 // Adventure 0, level 0: a win stores the human's kills as stars and unlocks level 1; a loss stores
-// nothing. The autopilot wins this level; a human who never touches the controls loses it.
+// nothing. The autopilot wins this level; a human who never touches the controls loses it on most
+// seeds (the opponents may all fall off by themselves), so the loss is the first of a few seeds.
 TEST(FullMatch, AdventureWinStoresStarsAndUnlocksTheNextLevelALossStoresNothing) {
   struct Case {
     std::vector<std::string> args;
     std::string result;
   };
   const std::vector<Case> cases = {
-      {{"--autoplay", "--seed", "1"}, "youwin"},
-      {{"--seed", "3"}, "youloose"},
+      {{"--autoplay"}, "youwin"},
+      {{}, "youloose"},
   };
   std::string dir = e2e::TempDir("fullmatch_adventure");
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
-    std::string prefs = dir + "/prefs-" + std::to_string(n++) + ".db";
-    std::vector<std::string> args = {"--mode", "adventure", "--adventure", "0", "--level", "0"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    auto j = Play(args, prefs);
-    ASSERT_TRUE(j.is_object());
+    std::string prefs;
+    nlohmann::json j;
+    for (int seed = c.result == "youwin" ? 1 : 3; seed < 11; ++seed) {
+      prefs = dir + "/prefs-" + std::to_string(n++) + ".db";
+      std::vector<std::string> args = {"--mode",  "adventure", "--adventure", "0",
+                                       "--level", "0",         "--seed",      std::to_string(seed)};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      j = Play(args, prefs);
+      ASSERT_TRUE(j.is_object());
+      if (j["result"] == c.result || c.result == "youwin") break;
+    }
     ASSERT_EQ(j["result"], c.result) << j.dump();
 
     engine::Engine eng;
