@@ -12,11 +12,13 @@ namespace app {
 struct RunReport;
 
 struct MatchRequest {
-  std::string mode;  // "", "endless" or "adventure"
+  std::string mode;  // "", "endless", "adventure" or "duel"
   int adventure = 0;
   int level = 0;
   bool autoplay = false;     // the computer plays the human slot, through its stick and buttons
   bool endAtResult = false;  // the run ends once the result panel opens (headless runs)
+  int duelWeapon = -1;       // the duel's weapon of the human slot; -1 unarmed
+  int map = -1;              // every round on this map; -1: the mode's own (a duel: the flat arena)
 };
 
 // Set before the gameplay scene loads; the scene's starter reads it once.

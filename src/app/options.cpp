@@ -23,8 +23,9 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
-  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",    "--adventure",
-                                          "--level",  "--input", "--screenshot", "--at-frame"};
+  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
+                                          "--level",  "--input", "--screenshot", "--at-frame", "--duel",
+                                          "--map",    "--lang",  "--ui-dump"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -49,10 +50,18 @@ std::string UsageText() {
          "  --mode MODE           start a match at once: endless or adventure\n"
          "  --adventure A         with --mode adventure: the adventure, from 0 (default 0)\n"
          "  --level L             with --mode adventure: the level, from 0 (default 0)\n"
-         "  --autoplay            with --mode: the computer plays the human slot\n"
+         "  --duel W              start a duel at once: the human slot armed with weapon W at the release\n"
+         "                        (-1: unarmed) against one unarmed computer opponent, no drops, no crates,\n"
+         "                        over at the first death; on the flat arena unless --map says otherwise\n"
+         "  --map M               with --mode or --duel: every round is played on map M\n"
+         "  --autoplay            with --mode or --duel: the computer plays the human slot\n"
+         "  --lang INDEX          store language INDEX before the first frame (0 English, 1 Chinese, ...;\n"
+         "                        the order of assets/language/packs.json)\n"
          "  --input FILE          replay scripted pointer and key events (a text file of at most 16 MB)\n"
          "  --screenshot FILE     write a PNG of frame --at-frame N (N >= 1)\n"
-         "  --at-frame N          the frame --screenshot takes\n"
+         "  --ui-dump FILE        write the active widgets of frame --at-frame N as JSON: path, kind, text,\n"
+         "                        canvas rectangle (x, y, w, h), interactable, focused\n"
+         "  --at-frame N          the frame --screenshot and --ui-dump take\n"
          "  --demo                the engine demo scene\n"
          "\n"
          "exit codes:\n"
@@ -155,10 +164,27 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       (a == "--adventure" ? o.adventure : o.level) = n;
+    } else if (a == "--duel" || a == "--map") {
+      // Whether the id exists is for the catalogue and the maps to say, once they are read.
+      int n = 0;
+      if (!ParseNumber<int>(v, n, a == "--duel" ? -1 : 0, 9999)) {
+        r.error = a == "--duel" ? "--duel wants a weapon id, or -1 for none, not \"" + v + "\""
+                                : "--map wants a map id from 0, not \"" + v + "\"";
+        return r;
+      }
+      (a == "--duel" ? o.duelWeapon : o.map) = n;
+    } else if (a == "--lang") {
+      // Whether the packs have it is known once the assets are found.
+      if (!ParseNumber<int>(v, o.language.emplace(), 0, 9999)) {
+        r.error = "--lang wants a language index, a whole number from 0, not \"" + v + "\"";
+        return r;
+      }
     } else if (a == "--input") {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {
       if (!file(o.screenshotFile)) return r;
+    } else if (a == "--ui-dump") {
+      if (!file(o.uiDumpFile)) return r;
     } else if (a == "--at-frame") {
       // Frames count from 1, as in --input scripts: frame 1 is the first one drawn.
       if (!ParseNumber<int64_t>(v, o.screenshotFrame, 1, std::numeric_limits<int64_t>::max())) {
@@ -173,18 +199,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     r.error = "--adventure and --level need --mode adventure";
     return r;
   }
-  if (o.autoplay && o.mode.empty()) {
-    r.error = "--autoplay needs --mode endless or --mode adventure (there is no match to play otherwise)";
+  if (o.duelWeapon && !o.mode.empty()) {
+    r.error = "--duel is a match of its own: it takes no --mode";
     return r;
   }
-  if (atFrameGiven && o.screenshotFile.empty()) {
-    r.error = "--at-frame needs --screenshot FILE";
+  const bool match = !o.mode.empty() || o.duelWeapon;
+  if (o.autoplay && !match) {
+    r.error = "--autoplay needs --mode endless, --mode adventure or --duel (there is no match to play otherwise)";
     return r;
   }
-  if (!o.screenshotFile.empty() && !atFrameGiven) {
-    r.error = "--screenshot needs --at-frame N";
+  if (o.map && !match) {
+    r.error = "--map needs --mode endless, --mode adventure or --duel";
     return r;
   }
+  if (atFrameGiven && o.screenshotFile.empty() && o.uiDumpFile.empty()) {
+    r.error = "--at-frame needs --screenshot FILE or --ui-dump FILE";
+    return r;
+  }
+  for (const auto& [flag, given] :
+       {std::pair{"--screenshot", !o.screenshotFile.empty()}, std::pair{"--ui-dump", !o.uiDumpFile.empty()}})
+    if (given && !atFrameGiven) {
+      r.error = std::string(flag) + " needs --at-frame N";
+      return r;
+    }
   if (atFrameGiven && o.frames && o.screenshotFrame > *o.frames) {
     r.error = "--at-frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +
               std::to_string(*o.frames) + ")";

@@ -16,10 +16,14 @@ struct Options {
   std::string mode;  // "", "endless" or "adventure"
   int adventure = 0;
   int level = 0;
+  std::optional<int> duelWeapon;  // --duel: the weapon id of the human slot, -1 unarmed
+  std::optional<int> map;         // --map: the arena every round is played on
   bool autoplay = false;
+  std::optional<int> language;  // --lang: the language index to store before the first frame
   std::string inputFile;
   std::string screenshotFile;
-  int64_t screenshotFrame = -1;
+  std::string uiDumpFile;        // --ui-dump: the widgets of frame screenshotFrame as JSON
+  int64_t screenshotFrame = -1;  // --at-frame, for --screenshot and --ui-dump
   bool demo = false;
   bool help = false;
   bool verbose = false;  // every log line on the console, not only warnings and errors

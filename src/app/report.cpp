@@ -38,6 +38,7 @@ void Check(double& v, const std::string& what) {
 
 void RunReport::ClampFigures() {
   Check(seconds, "seconds");
+  Check(firstKill, "firstKill");
   for (PlayerReport& p : players) {
     std::string slot = "slot " + std::to_string(p.slot) + " ";
     Check(p.damage, slot + "damage");
@@ -45,6 +46,8 @@ void RunReport::ClampFigures() {
     Check(p.aliveSeconds, slot + "aliveSeconds");
     Check(p.upright, slot + "upright");
     Check(p.maxBodySpeed, slot + "maxBodySpeed");
+    Check(p.longestDown, slot + "longestDown");
+    Check(p.offscreenAfterRevive, slot + "offscreenAfterRevive");
   }
 }
 
@@ -70,9 +73,19 @@ nlohmann::ordered_json RunReport::ToJson() const {
                                         {"aliveSeconds", Round(p.aliveSeconds)},
                                         {"upright", Round(p.upright)},
                                         {"maxBodySpeed", Round(p.maxBodySpeed)},
-                                        {"color", p.color}});
+                                        {"color", p.color},
+                                        {"deaths", nlohmann::ordered_json{{"fall", p.deaths[0]},
+                                                                          {"punch", p.deaths[1]},
+                                                                          {"weapon", p.deaths[2]},
+                                                                          {"explosion", p.deaths[3]},
+                                                                          {"laser", p.deaths[4]}}},
+                                        {"longestDown", Round(p.longestDown)},
+                                        {"revives", p.revives},
+                                        {"offscreenAfterRevive", Round(p.offscreenAfterRevive)}});
   }
   j["players"] = ps;
+  j["firstKill"] = Round(firstKill);
+  j["winner"] = winner;
   for (auto& [k, v] : extra.items()) {
     j[k] = v;
     ClampNumbers(j[k]);

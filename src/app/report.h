@@ -1,6 +1,7 @@
 #pragma once
 // The summary a run prints with --report: one JSON object, no wall-clock figures, so two runs with one
 // seed print the same text. The game fills it in as it plays.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ struct PlayerReport {
   double upright = 0;
   double maxBodySpeed = 0;
   std::string color;  // "#RRGGBB", the stickman's own colour
+  // By cause, in the order fall, punch, weapon, explosion, laser (a fall: a kill bound touched).
+  std::array<int, 5> deaths{};
+  double longestDown = 0;  // the longest stretch alive, unfrozen and leaning over 45 degrees, seconds
+  int revives = 0;
+  // The longest stretch after a revive, alive and unfrozen, off-screen or on a kill bound, seconds.
+  double offscreenAfterRevive = 0;
 };
 
 struct RunReport {
@@ -33,6 +40,8 @@ struct RunReport {
   int waves = 0;
   int coins = 0;
   std::vector<PlayerReport> players;
+  double firstKill = -1;  // seconds from the first release to the first death; -1: nobody died
+  int winner = -1;        // the slot alone alive when the result came; -1: none or several
   nlohmann::json extra = nlohmann::json::object();  // fields a later part of the game adds
 
   // Logs an error for every figure that is not a finite number (a physics value gone wrong) and

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "app/demo_scene.h"
 #include "app/match_start.h"
@@ -18,6 +21,7 @@
 #include "engine/render/render_components.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui_components.h"
+#include "engine/ui/ui_dump.h"
 #include "engine/window/frame.h"
 #include "engine/window/offscreen_system.h"
 #include "engine/window/window.h"
@@ -29,7 +33,9 @@
 #include "control/ai_components.h"
 #include "game/game_components.h"
 #include "game/game_media.h"
+#include "language/game_languguage.h"
 #include "language/language_components.h"
+#include "progress/persisten_data.h"
 #include "progress/progress_components.h"
 
 namespace app {
@@ -40,6 +46,7 @@ constexpr int64_t kHeadlessFrameLimit = 20 * 60 * 60;
 constexpr const char* kCatalogueResource = "catalogue.json";
 
 constexpr const char* kMapFolder = "maps";
+constexpr const char* kLanguagePacks = "language/packs.json";
 
 // Empty when the catalogue has that level; *usage tells a level that is not there (a bad command
 // line) from a catalogue that cannot say (a broken install).
@@ -59,6 +66,60 @@ std::string CheckAdventureLevel(int adventure, int level, bool* usage) {
   if (level >= count)
     return "--level " + std::to_string(level) + " does not exist in adventure " + std::to_string(adventure) +
            " (it has " + std::to_string(count) + ", from 0)";
+  return {};
+}
+
+// The ids the catalogue's weapons carry, in its order; false when it cannot say.
+bool CatalogueWeaponIDs(std::vector<int>& ids) {
+  auto catalogue = engine::Resources::LoadJson(kCatalogueResource);
+  if (!catalogue || !catalogue->is_object() || !catalogue->contains("weapons") || !(*catalogue)["weapons"].is_array())
+    return false;
+  for (const auto& w : (*catalogue)["weapons"])
+    if (w.is_object() && w.contains("id") && w["id"].is_number_integer()) ids.push_back(w["id"].get<int>());
+  return true;
+}
+
+// The ids of the maps in the assets, from the Map component at each template's root.
+std::vector<int> MapIDs() {
+  std::vector<int> ids;
+  for (const std::string& path : engine::Resources::List(kMapFolder)) {
+    if (path.size() <= 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+    auto t = engine::Resources::LoadJson(path);
+    if (!t || !t->is_object() || !t->contains("components") || !(*t)["components"].is_array()) continue;
+    for (const auto& c : (*t)["components"])
+      if (c.is_object() && c.value("type", "") == "Map" && c.contains("id") && c["id"].is_number_integer()) {
+        ids.push_back(c["id"].get<int>());
+        break;
+      }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::string IdList(const std::vector<int>& ids) {
+  std::string text;
+  for (int id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
+  return text.empty() ? "none" : text;
+}
+
+// Empty when the duel's weapon and the map asked for are there; *usage as for CheckAdventureLevel.
+std::string CheckMatchIDs(const Options& options, bool* usage) {
+  *usage = true;
+  if (options.duelWeapon && *options.duelWeapon != -1) {
+    std::vector<int> ids;
+    if (!CatalogueWeaponIDs(ids)) {
+      *usage = false;
+      return std::string("the catalogue (assets/") + kCatalogueResource + ") lists no weapons";
+    }
+    if (std::find(ids.begin(), ids.end(), *options.duelWeapon) == ids.end())
+      return "--duel " + std::to_string(*options.duelWeapon) + " is no weapon of the catalogue (-1 for none, or " +
+             IdList(ids) + ")";
+  }
+  if (options.map) {
+    std::vector<int> ids = MapIDs();
+    if (std::find(ids.begin(), ids.end(), *options.map) == ids.end())
+      return "--map " + std::to_string(*options.map) + " is no map of the assets (there are " + IdList(ids) + ")";
+  }
   return {};
 }
 
@@ -88,6 +149,27 @@ void OpenLogFile(const std::string& path) {
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (!engine::Log::OpenFile(path)) engine::Log::Warning("log: cannot write " + path + "; this run keeps no log file");
 }
+
+// Writes the widgets of one frame once it is drawn (it goes after the window or the off-screen
+// drawing among the engine's systems).
+class UIDumpSystem : public engine::EngineSystem {
+ public:
+  UIDumpSystem(std::string path, int64_t frame) : path_(std::move(path)), frame_(frame) {}
+  void AfterFrame(engine::Engine& engine) override {
+    if (done_ || engine.time().frameCount() < frame_) return;
+    done_ = true;
+    written_ = engine::WriteUIDump(engine.scene(), path_, &error_);
+  }
+  bool written() const { return written_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  int64_t frame_;
+  bool done_ = false;
+  bool written_ = false;
+  std::string error_;
+};
 
 // Puts the log back as it was when a run ends, however it ends.
 struct RunScope {
@@ -166,6 +248,23 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!levelError.empty()) return fail(usage ? kExitUsage : kExitFailed, levelError);
   }
 
+  if (options.duelWeapon || options.map) {
+    bool usage = false;
+    std::string idError = CheckMatchIDs(options, &usage);
+    if (assetFault) return kExitFailed;
+    if (!idError.empty()) return fail(usage ? kExitUsage : kExitFailed, idError);
+  }
+
+  // So is a language the packs do not have.
+  if (options.language) {
+    size_t packs = GameLanguguage::ReadPackList(kLanguagePacks).size();
+    if (assetFault) return kExitFailed;
+    if (packs == 0) return kExitFailed;  // the list has said why
+    if (static_cast<size_t>(*options.language) >= packs)
+      return fail(kExitUsage, "--lang " + std::to_string(*options.language) + " does not exist (there are " +
+                                  std::to_string(packs) + " language packs, from 0)");
+  }
+
   // A bad script is a bad command line: say so before the store is touched.
   if (!options.inputFile.empty()) {
     std::string inputError;
@@ -185,6 +284,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   // The command line is good and the store open: from here on every line also goes to the log file,
   // beginning with those said so far.
   OpenLogFile(LogFilePath(options));
+  if (options.language) PersistenData::SetLanguage(*options.language);
 
   RunReport& report = RunReport::Current();
   report = RunReport{};
@@ -194,11 +294,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::UseAtlasSpriteSizes();
   engine::WindowSystem* window = nullptr;
   engine::OffscreenSystem* offscreen = nullptr;
+  const bool dump = !options.uiDumpFile.empty();
   if (options.headless) {
-    if (!options.screenshotFile.empty()) {
+    if (!options.screenshotFile.empty() || dump) {
       offscreen = engine::OffscreenSystem::Install(eng);
-      if (!offscreen) return fail(kExitFailed, "cannot draw off-screen for the screenshot " + options.screenshotFile);
-      offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+      if (!offscreen)
+        return fail(kExitFailed, "cannot draw off-screen for " +
+                                     (options.screenshotFile.empty() ? options.uiDumpFile : options.screenshotFile));
+      if (!options.screenshotFile.empty())
+        offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+      // The dump is of a drawn frame, its texts measured as a window would measure them.
+      if (dump) offscreen->RequestDraw(options.screenshotFrame);
     }
   } else {
     std::string windowError;
@@ -207,17 +313,32 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Audio::OpenDevice();
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
   }
+  UIDumpSystem* dumper = nullptr;
+  if (dump) {
+    auto owned = std::make_unique<UIDumpSystem>(options.uiDumpFile, options.screenshotFrame);
+    dumper = owned.get();
+    eng.AddSystem(std::move(owned));
+  }
 
-  CurrentMatchRequest() = MatchRequest{options.mode, options.adventure, options.level, options.autoplay,
-                                       options.headless && !options.mode.empty()};
+  const bool match = !options.mode.empty() || options.duelWeapon;
+  MatchRequest request;
+  request.mode = options.duelWeapon ? "duel" : options.mode;
+  request.adventure = options.adventure;
+  request.level = options.level;
+  request.autoplay = options.autoplay;
+  request.endAtResult = options.headless && match;
+  request.duelWeapon = options.duelWeapon.value_or(-1);
+  request.map = options.map.value_or(-1);
+  CurrentMatchRequest() = request;
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));
     engine::Audio::Close();
   } else {
-    // A screenshot run without --frames ends once the picture is taken.
-    int64_t limit = options.frames.value_or(
-        options.screenshotFile.empty() ? kHeadlessFrameLimit : std::max<int64_t>(1, options.screenshotFrame));
+    // A screenshot or dump run without --frames ends once the picture or the dump is taken.
+    const bool atFrame = !options.screenshotFile.empty() || dump;
+    int64_t limit = options.frames.value_or(atFrame ? std::max<int64_t>(1, options.screenshotFrame)
+                                                    : kHeadlessFrameLimit);
     while (eng.time().frameCount() < limit && !eng.quitRequested()) eng.StepFrame();
   }
   if (assetFault) return kExitFailed;
@@ -233,6 +354,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
                         : offscreen->screenshotTaken() && !offscreen->screenshotFailed();
     if (!taken) return fail(kExitFailed, "no screenshot written to " + options.screenshotFile);
   }
+  if (dumper && !dumper->written())
+    return fail(kExitFailed, dumper->error().empty() ? "no UI dump written to " + options.uiDumpFile
+                                                     : "no UI dump written: " + dumper->error());
   return kExitOk;
 }
 

@@ -34,12 +34,28 @@ void CharacterHealth::OnFrame() {
   sinceLastEnemyAttack += dt;
 }
 
-void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot) {
-  CharacterInformation* hub = info.get();
+const char* DamageCauseName(DamageCause cause) {
+  switch (cause) {
+    case DamageCause::Fall: return "fall";
+    case DamageCause::Punch: return "punch";
+    case DamageCause::Weapon: return "weapon";
+    case DamageCause::Explosion: return "explosion";
+    case DamageCause::Laser: return "laser";
+  }
+  return "punch";
+}
+
+bool CharacterHealth::AcceptsDamage(float damage) const {
+  const CharacterInformation* hub = info.get();
   // !(damage > 0) also turns away a NaN, which would otherwise leave the stickman unkillable.
-  if (sinceSpawn < kSpawnGrace || !(damage > 0) || !hub || !hub->isAlive) return;
-  if (damage < kUnstoppableDamage && sinceDamage <= kHitCooldown) return;
-  if (!CanTakeDamage || EndingGame) return;
+  if (sinceSpawn < kSpawnGrace || !(damage > 0) || !hub || !hub->isAlive) return false;
+  if (damage < kUnstoppableDamage && sinceDamage <= kHitCooldown) return false;
+  return CanTakeDamage && !EndingGame;
+}
+
+void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot, DamageCause cause) {
+  if (!AcceptsDamage(damage)) return;
+  CharacterInformation* hub = info.get();
 
   if (IsHumanPlayer(attacker)) {
     if (DailyMissionController* missions = Game::instance->dailyMission.get()) {
@@ -77,7 +93,10 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
 
   ShowHealthBar();
 
-  if (currentHealth <= 0) Die(attacker);
+  if (currentHealth <= 0) {
+    deathCause = cause;
+    Die(attacker);
+  }
 
   // Listeners see the kill first, then the hit that caused it.
   OnStickmanTakeDamage.Invoke(attacker, damage);

@@ -12,6 +12,12 @@ class UISprite;
 class CharacterInformation;
 class CharacterFighting;
 
+// What dealt a hit. A fall is a touch of a "KillOnTouch" bound. The match figures count deaths by it.
+enum class DamageCause { Fall, Punch, Weapon, Explosion, Laser };
+inline constexpr int kDamageCauses = 5;
+// "fall", "punch", "weapon", "explosion", "laser".
+const char* DamageCauseName(DamageCause cause);
+
 class CharacterHealth : public engine::Component {
  public:
   float currentHealth = 0;
@@ -27,12 +33,17 @@ class CharacterHealth : public engine::Component {
   float damageReduceMultiplier = 1;
   float sinceLastEnemyAttack = 0;
   engine::Ref<CharacterInformation> lastEnemyAttack;
+  DamageCause deathCause = DamageCause::Punch;  // what dealt the killing hit; read once it is dead
   // (attacker, damage): damage with the head-shot factor, before the reduction.
   engine::Event<CharacterInformation*, float> OnStickmanTakeDamage;
   // (victim, killer); killer may be null.
   engine::Event<CharacterInformation*, CharacterInformation*> OnStickmanDie;
 
-  void TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot);
+  void TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot,
+                  DamageCause cause = DamageCause::Punch);
+  // Whether TakeDamage would take a hit of `damage` now (alive, past the spawn grace and the hit
+  // cool-down, not immortal, the match not ending for this stickman).
+  bool AcceptsDamage(float damage) const;
   void Die(CharacterInformation* attacker);
   void Respawn(float newHealth);
   void HealStickman();

@@ -7,6 +7,7 @@
 #include "character/character_particles.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -26,12 +27,15 @@ void CharacterPart::OnStart() {
   if (rig) rig->SetMaxAngularVelocity(kPartMaxSpin);
 }
 
-void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force) {
+void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force, DamageCause cause) {
   FindReferences();  // a hit may come before the first frame
   CharacterHealth* h = health.get();
-  if (h) h->TakeDamage(damage, attacker, isHead);
+  // Asked before the damage, so the hit that kills still shows.
+  CharacterInformation* hub = h ? h->GetComponent<CharacterInformation>() : nullptr;
+  const bool wasAlive = hub && hub->isAlive;
+  if (h) h->TakeDamage(damage, attacker, isHead, cause);
   if (rig) rig->AddForce(PushImpulse(force, rig->mass()), engine::ForceMode::Impulse);
-  if (h)
+  if (h && wasAlive && cause != DamageCause::Laser)
     if (auto* particles = h->GetComponent<CharacterParticles>())
       particles->PlayTakeDamageEffect(transform().position(), force);
 }
@@ -58,21 +62,56 @@ bool CharacterPart::FalloutAngle(const std::string& boundName, float& degrees) {
   return true;
 }
 
+void CharacterPart::PlayFallout(const engine::Collision& c, CharacterHealth& h) const {
+  engine::GameObject* other = c.gameObject();
+  float angle = 0;
+  if (other && FalloutAngle(other->name, angle) && c.contactCount() > 0)
+    if (auto* particles = h.GetComponent<CharacterParticles>())
+      particles->PlayFalloutEffect(c.GetContact(0).point, {angle, 0, 0});
+}
+
+void CharacterPart::LeaveTheArena(CharacterInformation& hub) {
+  for (auto& rb : hub.rigidbodies) {
+    if (!rb) continue;
+    rb->SetIsKinematic(true);
+    for (auto* col : rb->gameObject()->GetComponents<engine::Collider>()) col->SetEnabled(false);
+  }
+}
+
+void CharacterPart::OnContactStay(const engine::Collision& c) {
+  engine::GameObject* other = c.gameObject();
+  if (!other || !other->CompareTag("KillOnTouch")) return;
+  FindReferences();
+  CharacterHealth* h = health.get();
+  if (!h) return;
+  CharacterInformation* hub = h->GetComponent<CharacterInformation>();
+  if (!hub) return;
+  if (!hub->isAlive) {
+    LeaveTheArena(*hub);
+    return;
+  }
+  // Only the hit that kills: a guarded one would flash and sound every step of the touch, and a
+  // demo stickman, which loses no health, would do so for good.
+  if (hub->isDemo || !h->AcceptsDamage(kKillZoneDamage)) return;
+  h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
+  PlayFallout(c, *h);
+}
+
 void CharacterPart::OnContactBegin(const engine::Collision& c) {
   FindReferences();
   CharacterHealth* h = health.get();
   if (!h) return;
   CharacterInformation* hub = h->GetComponent<CharacterInformation>();
-  if (!hub || !hub->isAlive) return;
   engine::GameObject* other = c.gameObject();
-  if (!other) return;
+  if (!hub || !other) return;
+  if (!hub->isAlive) {
+    if (other->CompareTag("KillOnTouch")) LeaveTheArena(*hub);
+    return;
+  }
 
   if (other->CompareTag("KillOnTouch")) {
-    h->TakeDamage(kKillZoneDamage, nullptr, false);
-    float angle = 0;
-    if (FalloutAngle(other->name, angle) && c.contactCount() > 0)
-      if (auto* particles = h->GetComponent<CharacterParticles>())
-        particles->PlayFalloutEffect(c.GetContact(0).point, {angle, 0, 0});
+    h->TakeDamage(kKillZoneDamage, nullptr, false, DamageCause::Fall);
+    PlayFallout(c, *h);
     return;
   }
 

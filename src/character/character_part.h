@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "character/character_health.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -12,7 +13,6 @@ class Rigidbody;
 }
 
 class CharacterFighting;
-class CharacterHealth;
 class CharacterInformation;
 
 class CharacterPart : public engine::Component {
@@ -29,8 +29,11 @@ class CharacterPart : public engine::Component {
   static constexpr float kKillZoneDamage = 1000;
 
   // attacker may be null (damage without an author); force is the hit's push, applied as an impulse
-  // scaled by pushScale and capped at maxPushSpeed.
-  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force);
+  // scaled by pushScale and capped at maxPushSpeed. The damage effect sprays from the part along the
+  // push, unless the stickman was already dead (a body shows no hits) or the hit is a beam's (it burns
+  // every frame and shows its burn with its own end effect).
+  void TakeDamage(float damage, CharacterInformation* attacker, engine::Vec3 force,
+                  DamageCause cause = DamageCause::Punch);
   // The fall-out burst angle (degrees about x) for a kill bound by name; false for other names.
   static bool FalloutAngle(const std::string& boundName, float& degrees);
   // The impulse a push of `force` gives a body of `mass`.
@@ -38,7 +41,15 @@ class CharacterPart : public engine::Component {
 
   void OnStart() override;
   void OnContactBegin(const engine::Collision& c) override;
+  // A kill bound touched while the stickman could not be hurt (immortal, just spawned) kills it as
+  // soon as it can be, if it still touches: nobody lives on a kill bound.
+  void OnContactStay(const engine::Collision& c) override;
 
  private:
   void FindReferences();
+  void PlayFallout(const engine::Collision& c, CharacterHealth& h) const;
+  // A dead stickman that has reached a kill bound is out of the fight: its body stops there and
+  // touches nothing more, or the bodies piling up on a bound would catch the living falling after
+  // them and keep them alive out of sight. Unfreezing (a revive, the next release) brings it back.
+  static void LeaveTheArena(CharacterInformation& hub);
 };

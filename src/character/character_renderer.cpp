@@ -1,13 +1,27 @@
 #include "character/character_renderer.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
+#include "character/part_renderer.h"
 #include "engine/render/line_renderer.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+
+namespace {
+
+// The far side changes once the body has turned this far past side-on (the x of its right axis), so a
+// body wobbling side-on does not flicker between the two.
+constexpr float kTurnPastSideOn = 0.2f;
+
+bool Holds(const std::vector<engine::Ref<engine::GameObject>>& objects, const engine::GameObject* o) {
+  return std::any_of(objects.begin(), objects.end(), [o](const auto& ref) { return ref.get() == o; });
+}
+
+}  // namespace
 
 void CharacterRenderer::TakePending() {
   auto take = [](auto& pending, auto& into, auto* type, const char* what) {
@@ -25,24 +39,77 @@ void CharacterRenderer::TakePending() {
   take(pendingSprites, sprites, static_cast<engine::SpriteRenderer*>(nullptr), "sprite renderer");
 }
 
-void CharacterRenderer::SetColor(engine::Color c, bool init) {
-  if (!pendingLines.empty() || !pendingSprites.empty()) TakePending();
-  if (init) baseColor = c;
+engine::Color CharacterRenderer::FarShade(engine::Color c) const {
+  float f = engine::Clamp01(farShade);
+  return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+bool CharacterRenderer::IsFar(const engine::LineRenderer& line) const {
+  return Holds(farIsRight_ ? rightLimbs : leftLimbs, line.gameObject());
+}
+
+bool CharacterRenderer::UpdateFarSide() {
+  engine::GameObject* body = facing.get();
+  if (!body) return false;
+  float x = body->transform().right().x;
+  bool right = farIsRight_;
+  if (!sideKnown_)
+    right = x > 0;
+  else if (x > kTurnPastSideOn)
+    right = true;
+  else if (x < -kTurnPastSideOn)
+    right = false;
+  bool changed = sideKnown_ && right != farIsRight_;
+  farIsRight_ = right;
+  sideKnown_ = true;
+  return changed;
+}
+
+void CharacterRenderer::PlaceFarLimbs() {
+  engine::Vec3 off;
+  if (engine::GameObject* body = facing.get(); body && farOffset > 0) {
+    engine::Vec3 f = body->transform().forward();
+    engine::Vec3 inPlane{0, f.y, f.z};
+    if (inPlane.SqrLength() > 1e-6f) off = inPlane.Normalized() * farOffset;
+  }
   for (auto& ref : lines) {
     engine::LineRenderer* l = ref.get();
     if (!l) continue;
+    if (auto* part = l->GetComponent<PartRenderer>()) part->offset = IsFar(*l) ? off : engine::Vec3{};
+  }
+}
+
+void CharacterRenderer::Paint() {
+  const bool rim = lerping > 0 && rimWidth > 0;
+  for (auto& ref : lines) {
+    engine::LineRenderer* l = ref.get();
+    if (!l) continue;
+    bool far = IsFar(*l);
+    engine::Color c = far ? FarShade(painted_) : painted_;
     l->startColor = c;
     l->endColor = c;
     l->sortingLayerName = "Default";
-    l->sortingOrder = 1;
+    l->sortingOrder = far ? 0 : 1;
+    l->outlineWidth = rim ? rimWidth : 0;
+    l->outlineColor = far ? FarShade(baseColor) : baseColor;
   }
   for (auto& ref : sprites) {
     engine::SpriteRenderer* s = ref.get();
     if (!s) continue;
     s->sortingLayerName = "Default";
     s->sortingOrder = 1;
-    s->color = c;
+    s->color = painted_;
+    s->outlineWidth = rim ? rimWidth : 0;
+    s->outlineColor = baseColor;
   }
+}
+
+void CharacterRenderer::SetColor(engine::Color c, bool init) {
+  if (!pendingLines.empty() || !pendingSprites.empty()) TakePending();
+  if (init) baseColor = c;
+  painted_ = c;
+  UpdateFarSide();
+  Paint();
 }
 
 void CharacterRenderer::FlashColorOnHit() {
@@ -53,6 +120,9 @@ void CharacterRenderer::FlashColorOnHit() {
 
 void CharacterRenderer::OnFrame() {
   if (!pendingLines.empty() || !pendingSprites.empty()) TakePending();
+  // A turn moves the shade to the other side's limbs, in the colour they have now.
+  if (UpdateFarSide() && !(lerping > 0)) Paint();
+  if (farOffset > 0) PlaceFarLimbs();
   if (!(lerping > 0)) return;
   lerping -= engine::Time::Current().deltaTime();
   // The frame that runs the flash out paints the base colour itself, not a blend that is nearly it.

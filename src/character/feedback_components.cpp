@@ -141,6 +141,12 @@ void RegisterFeedbackComponents() {
     LinkRenderers<engine::LineRenderer>(r, "lines", cr, &CharacterRenderer::lines, &CharacterRenderer::pendingLines);
     LinkRenderers<engine::SpriteRenderer>(r, "sprites", cr, &CharacterRenderer::sprites,
                                           &CharacterRenderer::pendingSprites);
+    r.LinkEach<GameObject>("leftLimbs", cr, [cr](size_t, GameObject* o) { cr->leftLimbs.emplace_back(o); });
+    r.LinkEach<GameObject>("rightLimbs", cr, [cr](size_t, GameObject* o) { cr->rightLimbs.emplace_back(o); });
+    r.Link<GameObject>("facing", cr, cr->facing);
+    cr->farShade = r.Within("farShade", cr->farShade, 0, 1);
+    cr->farOffset = r.Within("farOffset", cr->farOffset, 0, 10);
+    cr->rimWidth = r.Within("rimWidth", cr->rimWidth, 0, 10);
   });
 
   ComponentRegistry::Register("CharacterParticles", LoadCharacterParticles);

@@ -18,7 +18,7 @@ void PartRenderer::OnFrame() {
     // A joint that is gone keeps its last point rather than snapping the line to the origin.
     if (!transforms[i]) continue;
     engine::Vec3 p = transforms[i]->transform().position();
-    l->SetPosition(static_cast<int>(i), {0, p.y, p.z});
+    l->SetPosition(static_cast<int>(i), {0, p.y + offset.y, p.z + offset.z});
   }
   if (!l->enabled()) l->SetEnabled(true);
 }

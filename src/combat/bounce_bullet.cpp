@@ -46,7 +46,7 @@ void BounceBullet::OnContactBegin(const engine::Collision& c) {
   engine::Rigidbody* otherBody = c.otherRigidbody.get();
   if (otherBody) {
     if (auto* part = otherBody->GetComponent<CharacterPart>()) {
-      part->TakeDamage(damage, shooter.get(), transform().forward() * kPushPerHit);
+      part->TakeDamage(damage, shooter.get(), transform().forward() * kPushPerHit, DamageCause::Weapon);
       Remove();
       return;
     }

@@ -120,7 +120,7 @@ void Bullet::OnContactBegin(const engine::Collision& c) {
       return;
     }
     if (auto* part = otherBody->GetComponent<CharacterPart>()) {
-      part->TakeDamage(damage, shooter.get(), moveDirection * kPushPerHit);
+      part->TakeDamage(damage, shooter.get(), moveDirection * kPushPerHit, DamageCause::Weapon);
       Remove();
       return;
     }

@@ -40,5 +40,5 @@ void CharacterPunch::OnContactBegin(const engine::Collision& c) {
   auto* part = other->GetComponent<CharacterPart>();
   if (!part) return;  // weapons, crates: untouched, and the strike goes on
   const engine::Vec3 aim = aimHelper ? aimHelper->Value() : engine::Vec3{};
-  part->TakeDamage(damage, striker, aim * (forceMultiplier * 15) * 75);
+  part->TakeDamage(damage, striker, aim * (forceMultiplier * 15) * 75, DamageCause::Punch);
 }

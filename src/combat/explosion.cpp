@@ -77,7 +77,7 @@ void Explosion::Explode() {
       }
       if (auto* part = obj->GetComponent<CharacterPart>(); part && damage > 0) {
         float d = engine::Distance(centre, part->transform().position());
-        part->TakeDamage(DamageAt(d), damager.get(), engine::Vec3{});
+        part->TakeDamage(DamageAt(d), damager.get(), engine::Vec3{}, DamageCause::Explosion);
       }
       BombCrate* crate = obj->GetComponent<BombCrate>();
       if (!crate)

@@ -23,7 +23,9 @@ bool Laser::CastAndDraw() {
   // The end marker where the beam stops: at the hit, else at full length along the beam (which is
   // local (maxLaserDistance, 0, 0) for a marker under an unscaled start point).
   engine::Vec3 end = hit ? hit->point : origin + dir * maxLaserDistance;
-  if (endLaser) endLaser->transform().SetPosition(end);
+  // The marker faces back out of what was hit (back along the beam in the open), so an end effect cast
+  // as a cone sprays out of the surface, never through it.
+  if (endLaser) endLaser->transform().SetPositionAndRotation(end, engine::Quat::LookRotation(hit ? hit->normal : -dir));
   if (engine::LineRenderer* line = laserbeam.get()) {
     line->useWorldSpace = true;
     line->SetPositionCount(2);

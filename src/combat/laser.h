@@ -1,6 +1,7 @@
 #pragma once
 // A beam drawn from startRaycastPoint along its right axis to the first thing it hits (or
-// maxLaserDistance), with endLaser moved to the beam's end every frame. Harmless; LaserTurret burns.
+// maxLaserDistance), with endLaser moved to the beam's end every frame and turned so its forward axis
+// points back out of the surface hit. Harmless; LaserTurret burns.
 //
 // Template loader "Laser" (and "LaserTurret"): laserbeam (path to a LineRenderer, "" = this object),
 // startRaycastPoint, endLaser (paths), maxLaserDistance.

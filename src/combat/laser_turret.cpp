@@ -13,5 +13,6 @@ void LaserTurret::OnFrame() {
   if (!CastAndDraw() || !hit) return;
   engine::GameObject* obj = hit->gameObject.get();
   if (!obj) return;
-  if (auto* part = obj->GetComponent<CharacterPart>()) part->TakeDamage(kDamage, nullptr, ray.direction);
+  if (auto* part = obj->GetComponent<CharacterPart>())
+    part->TakeDamage(kDamage, nullptr, ray.direction, DamageCause::Laser);
 }

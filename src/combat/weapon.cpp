@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
@@ -76,6 +77,12 @@ void Weapon::OnCreate() {
     r->sortingLayerName = "Top";
     r->sortingOrder = 100 + r->sortingOrder;
   }
+  if (outlineWidth > 0 && outlineColor.a > 0)
+    for (engine::SpriteRenderer* s : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+      if (s->HasOutline()) continue;
+      s->outlineWidth = outlineWidth;
+      s->outlineColor = outlineColor;
+    }
 }
 
 void Weapon::OnStart() {

@@ -108,6 +108,10 @@ class Weapon : public engine::Component {
   float burstKick = 30;         // weapon push per burst projectile
   float grenadeLaunch = 15;     // impulse along the grenade's forward axis
   float weaponKick = 20;        // weapon push of a recoil
+  // A rim round every sprite piece that has none of its own, so the weapon reads on any floor or sky
+  // (template values; no width, no rim).
+  float outlineWidth = 0;  // world units
+  engine::Color outlineColor = engine::Color::Clear();
 
   static constexpr float kMaxSpin = 15;       // rad/s
   static constexpr float kUprightGain = 500;  // roll towards the aim side's up, per degree

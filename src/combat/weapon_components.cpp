@@ -15,6 +15,8 @@
 //   burstKick          push on the weapon per burst projectile (30; 0 to 1e6)
 //   grenadeLaunch      impulse a grenade leaves with (15; 0 to 1e6)
 //   weaponKick         push on the weapon of every recoil (20; 0 to 1e6)
+//   outlineWidth       world units of rim round every sprite piece without one of its own (0; 0 to 10)
+//   outlineColor       its colour
 #include "combat/weapon_components.h"
 
 #include <map>
@@ -93,6 +95,8 @@ void LoadWeapon(engine::GameObject& obj, const json& d, engine::BuildContext& ct
   w->burstKick = r.Within("burstKick", w->burstKick, 0, 1e6f);
   w->grenadeLaunch = r.Within("grenadeLaunch", w->grenadeLaunch, 0, 1e6f);
   w->weaponKick = r.Within("weaponKick", w->weaponKick, 0, 1e6f);
+  w->outlineWidth = r.Within("outlineWidth", w->outlineWidth, 0, 10);
+  w->outlineColor = r.Colour("outlineColor", w->outlineColor);
   if (r.Get("shootSound")) {
     std::string name = r.String("shootSound", "");
     w->shootSound = engine::StockSound(name);

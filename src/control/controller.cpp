@@ -193,8 +193,9 @@ engine::Routine Controller::coroWorldFreeze(float duration, engine::Ref<Characte
 }
 
 void Controller::ThawAllBut(const CharacterInformation* caster) {
-  // With the caster dead the match flow holds everyone still (the revive offer) and thaws them itself.
-  if (!game || !caster || !caster->isAlive) return;
+  // While the match flow holds everyone still (the revive offer, a wave change, the pre-game) it
+  // thaws them itself, at its own time: a freeze ending or cut short by a pause meanwhile must not.
+  if (!game || !caster || !caster->isAlive || game->HoldsPlayers()) return;
   for (auto& p : game->players) {  // read again: a stickman may have gone meanwhile
     if (!p || p.get() == caster) continue;
     p->DeFreeze();

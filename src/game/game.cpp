@@ -162,6 +162,9 @@ bool Game::HasMatchPlayers() const {
 void Game::StopGameRoutines() {
   countCoro.Stop();
   spawnWeaponCoro.Stop();
+  // The drop routine runs up to its first wait as it starts: a timer that ran out on the last step
+  // of the match before must find the drops shut, or a set would fall on the pre-game screen.
+  allowSpawn = false;
   SpawnExplodingBoxCoro.Stop();
   endgameCoro.Stop();
   if (nextGameCoro) {
@@ -259,6 +262,7 @@ void Game::StartNewGame() {
   // A revive offer due from the last match would freeze this one.
   DropReviveOffer();
   if (ingameUI) ingameUI->ShowPreGame();
+  holding_ = true;  // fresh stickmen wait, held still, for the release
   SpawnPlayers();
   gameSession->ResetSessionData(mapPrefabIDs);
 
@@ -274,7 +278,18 @@ void Game::StartNewGame() {
       engine::Log::Error("Game: adventure " + std::to_string(adventureID) + " level " + std::to_string(levelID) +
                          " is not in the catalogue; playing map " + std::to_string(gameSession->currentMapID));
   }
+  if (forcedMapID >= 0) {
+    gameSession->availableMapIDs.assign(1, forcedMapID);
+    gameSession->currentMapID = forcedMapID;
+  }
   CreateSession();
+  const bool duel = playingMode == GameplayMode::DUEL;
+  // A duel is fought by the first two slots; the others leave the world and never count as alive.
+  for (int i = 2; duel && i < 4; ++i)
+    if (players[i]) {
+      players[i]->isAlive = false;
+      players[i]->gameObject()->SetActive(false);
+    }
 
   Map* map = playingMap.get();
   for (int i = 0; i < 4; ++i) {
@@ -285,11 +300,12 @@ void Game::StartNewGame() {
   if (map && !map->spawnPosition.empty() && map->spawnPosition[0])
     engine::Log::Error("pos   " + PositionText(map->spawnPosition[0]->transform().position()));
   if (ingameUI) ingameUI->ShowPowerUpCount();
-  spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
-  allowSpawn = false;
+  allowSpawn = false;  // before the routine's first look: no drop until the release
+  if (!duel) spawnWeaponCoro = StartRoutine(coroSpawnWeapon(reDropTime));
 }
 
 void Game::ClearOlds() {
+  holding_ = false;
   for (auto& p : players)
     if (p) DestroyNowOrSoon(p->gameObject());
   for (auto& w : weaponCreated)
@@ -397,7 +413,10 @@ void Game::SpawnPlayers() {
     if (!players[i]) continue;
     auto* health = players[i]->GetComponent<CharacterHealth>();
     if (!health) continue;
-    if (i == 0) {
+    if (playingMode == GameplayMode::DUEL) {
+      // Even bodies, so that a duel weighs the weapon and nothing else.
+      health->SetMaxHealth(Tune().EnemyHealth(true, 0));
+    } else if (i == 0) {
       health->damageReduceMultiplier = Tune().humanDamageTaken;
       health->SetMaxHealth(Tune().HumanHealth(adventure));
     } else {
@@ -465,16 +484,18 @@ void Game::SpawnMap(int mapID) {
 }
 
 void Game::AfterCount() {
+  holding_ = false;
   for (auto& p : players)
     if (p) p->DeFreeze();
-  const int using_ = PersistenData::UsingWeapon();
+  const bool duel = playingMode == GameplayMode::DUEL;
+  const int using_ = duel ? duelWeaponID : PersistenData::UsingWeapon();
   if (using_ != -1 && players[0] && players[0]->waves == 0) SpawnWeapon(using_, players[0].get(), {}, true);
   if (playerController) playerController->ShowController();
   allowSpawn = true;
   sinceSpawnWeapon = 0;
-  if (playingMode == GameplayMode::ADVENTURE) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
+  if (playingMode != GameplayMode::ENDLESS) timeStartAdventure = static_cast<float>(engine::Time::Current().time());
   const float r = Rng().Value() * 100;  // a percentage
-  if (r < Tune().crateChance) {
+  if (r < Tune().crateChance && !duel) {
     sinceSpawnBox = Tune().firstCrate;
     SpawnExplodingBoxCoro.Stop();
     SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(Tune().crateEvery));
@@ -560,6 +581,11 @@ void Game::OnStickmanDie(CharacterInformation* victim, CharacterInformation* kil
     dailyMission->AddMissionProgress(MissionType::Kill, 1);
   // Once the result is decided, a death in the last seconds changes neither it nor the payout.
   if (roundOver_) return;
+  if (playingMode == GameplayMode::DUEL) {
+    isWinAdventureMode = victim != human;
+    EndGame();
+    return;
+  }
   const bool endless = playingMode == GameplayMode::ENDLESS;
   if (victim != human) {
     if (AlivePlayers() > 1 || !human || !human->isAlive) return;
@@ -585,6 +611,7 @@ void Game::ShowCallRespawn() {
     return;
   }
   alreadyShowRespawn = true;
+  holding_ = true;
   for (auto& p : players)
     if (p) p->Freeze(true);
   if (playerController) {
@@ -610,6 +637,7 @@ void Game::ShowCallRespawn() {
 void Game::Revive() {
   if (playerController) playerController->Revive();
   for (WatchVideoContinue* offer : scene().FindObjectsOfType<WatchVideoContinue>(true)) offer->HidePanel();
+  holding_ = false;
   for (auto& p : players)
     if (p) p->DeFreeze();
   CheckRoundCleared();
@@ -629,10 +657,12 @@ void Game::CheckRoundCleared() {
 void Game::EndGame() {
   if (roundOver_) return;  // one result per match
   roundOver_ = true;
+  holding_ = false;
+  allowSpawn = false;  // nothing falls under the result
   for (auto& p : players)
     if (p) p->DeFreeze();
   CharacterInformation* human = Human();
-  if (playingMode == GameplayMode::ADVENTURE) {
+  if (playingMode != GameplayMode::ENDLESS) {
     timeEndAdventure = static_cast<float>(engine::Time::Current().time());
     if (human)
       if (auto* h = human->GetComponent<CharacterHealth>()) h->EndingGame = true;
@@ -679,6 +709,7 @@ engine::Routine Game::coroNextWave() {
   time.fixedDeltaTime = kNormalStep;
 
   DestroyBullets();
+  holding_ = true;  // until the countdown releases the next wave
   for (auto& p : players) {
     if (!p) continue;
     if (auto* fighting = p->GetComponent<CharacterFighting>()) fighting->DropWeapon();

@@ -38,7 +38,9 @@ class Weapon;
 
 class Game : public engine::Component {
  public:
-  enum class GameplayMode { ADVENTURE = 0, ENDLESS = 1 };
+  // DUEL: two stickmen, the human slot armed with duelWeaponID at the release, no drops and no crates,
+  // over at the first death. A lab for weighing weapons and arenas.
+  enum class GameplayMode { ADVENTURE = 0, ENDLESS = 1, DUEL = 2 };
 
   static Game* instance;
 
@@ -77,6 +79,9 @@ class Game : public engine::Component {
   engine::Ref<ShowDamage> damageDisplay;
   GameplayMode playingMode = GameplayMode::ADVENTURE;
   int adventureID = -1;
+  // Every round of the match is played on this map when it is 0 or more (set before LoadGameplay).
+  int forcedMapID = -1;
+  int duelWeaponID = -1;  // -1: the duel is fought unarmed
   int levelID = -1;
   bool isWinAdventureMode = false;
   float timeStartAdventure = 0;
@@ -140,6 +145,10 @@ class Game : public engine::Component {
 
   // True while a match has its four stickmen.
   bool HasMatchPlayers() const;
+  // True while the match flow itself holds the stickmen still: before the first release, from the
+  // wave change's freeze to the next release, and under the revive offer. Only the match lets them
+  // go then; a freeze power-up ending meanwhile leaves them held.
+  bool HoldsPlayers() const { return holding_; }
 
   // The text of a key in the current language pack; empty without a pack.
   std::string Text(const std::string& key) const;
@@ -170,6 +179,7 @@ class Game : public engine::Component {
   static void DestroyNowOrSoon(engine::GameObject* obj);
 
   bool roundOver_ = false;           // EndGame ran in this match: later deaths change nothing
+  bool holding_ = false;             // see HoldsPlayers
   bool paused_ = false;              // between PauseGame and ResumeGame
   bool overlayBeforePause_ = false;  // the controls were shown when the pause came
 };

@@ -7,14 +7,16 @@
 #include "control/controller_overlay.h"
 #include "engine/app/engine.h"
 #include "engine/physics/physics_world.h"
-#include "engine/ui/add_widget.h"
 #include "engine/core/log.h"
+#include "engine/ui/add_widget.h"
+#include "engine/ui/focus.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template.h"
 #include "engine/ui/ui.h"
+#include "game/arena_backgrounds.h"
 #include "game/game.h"
 #include "game/game_media.h"
 #include "language/game_languguage.h"
@@ -89,6 +91,14 @@ GameObject* IconButton(Scene& s, const char* name, GameObject* parent, const cha
   pic->spriteName = icon;
   b->onClick.Subscribe(onClick);
   return back->gameObject();
+}
+
+// A panel the keyboard and a game controller move in on its own while it is in front.
+UIFocusScope* FocusScope(GameObject* panel, GameObject* first = nullptr, GameObject* back = nullptr) {
+  auto* scope = panel->AddComponent<UIFocusScope>();
+  if (first) scope->firstSelected = first->GetComponent<Widget>();
+  if (back) scope->backButton = back->GetComponent<Widget>();
+  return scope;
 }
 
 TweenPosition* SlideIn(GameObject* o, Vec3 from, float delay) {
@@ -166,7 +176,7 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
   box->color = kPanelColor;
   Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
   Ref<MenuUI> m(menu);
-  Button(
+  GameObject* stay = Button(
       s, "Stay", box->gameObject(), "Stay", {-180, -80},
       [m] {
         if (m) m->HideConfirmExit();
@@ -178,6 +188,7 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
         if (m) m->Exit();
       },
       {0.5f, 0.5f}, 300, 110);
+  FocusScope(confirm, stay);
   menu->confirmExit = confirm;
   menu->exitTweener = confirm->AddComponent<TweenScale>();
   menu->exitTweener->from = {0.6f, 0.6f, 1};
@@ -215,8 +226,10 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   hud->panelSelectWeapon = Panel(s, "SelectWeapon", hud->panelPregame.get());
   hud->panelSelectWeapon->SetActive(false);
 
-  // During the fight: names, health bars, the title, the power-ups and the pause button.
+  // During the fight: names, health bars, the title, the power-ups and the pause button. The keys
+  // are the fight's here, not the buttons'.
   hud->panelInplay = Panel(s, "Inplay", root);
+  FocusScope(hud->panelInplay.get())->navigable = false;
   for (int i = 0; i < 4; ++i) {
     const float x = -690 + 460.0f * i;
     std::string slot = "Slot" + std::to_string(i);
@@ -283,7 +296,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
         if (h) h->ToMenu();
       },
       {0.5f, 0.5f}, 280, 110);
-  Button(
+  GameObject* replay = Button(
       s, "Replay", r, "Replay", {0, -290},
       [h] {
         if (h) h->Replay();
@@ -295,6 +308,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
         if (h) h->NextLevel();
       },
       {0.5f, 0.5f}, 280, 110);
+  FocusScope(hud->panelPostGame.get(), replay);
   hud->panelPostGame->SetActive(false);
 
   // The big message in the middle: pops in, then fades over the given time.
@@ -336,6 +350,7 @@ void BuildIngame(Scene& s, GameObject* ui, Game* game) {
         g->LoadMenu(false);
       },
       {0.5f, 0.5f}, 340, 120);
+  FocusScope(hud->pausePanel.get());
   game->pauseTweener = pbox->gameObject()->AddComponent<TweenScale>();
   game->pauseTweener->from = {0.6f, 0.6f, 1};
   game->pauseTweener->duration = 0.2f;
@@ -377,6 +392,7 @@ void BuildReviveOffer(Scene& s, GameObject* ui) {
         if (o) o->NoThanks();
       },
       {0.5f, 0.5f}, 300, 70);
+  FocusScope(panel, nullptr, offer->nothanksbutton.get());
   Label(s, "caption", b->transform().Find("Watch")->gameObject(), "", 44, {0, 4}, {0.5f, 0.5f}, 440, 100)->color =
       kButtonText;
   Label(s, "caption", offer->nothanksbutton.get(), "", 32, {0, 2}, {0.5f, 0.5f}, 280, 60)->color = kButtonText;
@@ -445,6 +461,7 @@ void LoadWeapons(Game* game, const Storage* storage) {
 
 Game* BuildGameplayScene(Scene& s) {
   RegisterGameSprites();
+  RegisterArenaBackgrounds();
   if (Engine* e = s.engine()) Game::DeclarePlayerLayers(e->physics());
   // The catalogue reads itself when created; the weapon pool is taken from it below.
   GameObject* storeObj = s.CreateObject("Storage");
@@ -472,9 +489,7 @@ Game* BuildGameplayScene(Scene& s) {
   game->playerColors = {Color::FromBytes(241, 110, 108), Color::FromBytes(237, 190, 40), Color::FromBytes(145, 194, 98),
                         Color::FromBytes(90, 163, 204)};
   game->weaponSpawns = {{0, 9, 7}, {0, 9, 0}, {0, 9, -7}};
-  game->bgSprites = {"white", "white", "white", "white"};
-  game->bgColors = {Color::FromBytes(36, 42, 56), Color::FromBytes(30, 44, 40), Color::FromBytes(50, 36, 34),
-                    Color::FromBytes(34, 34, 54)};
+  game->bgSprites = ArenaBackgroundSprites();
 
   // The camera: the rig when there is one, else a plain side-on camera.
   if (Resources::Exists(kCameraRig)) {
@@ -492,11 +507,12 @@ Game* BuildGameplayScene(Scene& s) {
       if (GameObject* o = t->Instantiate(s, {}, Quat::Identity()))
         game->damageDisplay = o->GetComponentInChildren<ShowDamage>(true);
 
-  // The picture behind the arena, well behind the plane the fight is in.
+  // The picture behind the arena, well behind the plane the fight is in: the shape of the view around
+  // the camera, with a margin for its shakes.
   GameObject* bg = s.CreateObject("Background");
-  bg->transform().SetPosition({8, 4, 0});
+  bg->transform().SetPosition({8, 3.5f, 0});
   auto* bgSprite = bg->AddComponent<SpriteRenderer>();
-  bgSprite->size = {80, 45};
+  bgSprite->size = {32, 18};
   bgSprite->sortingOrder = -100;
   game->mapBackground = bgSprite;
 

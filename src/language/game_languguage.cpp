@@ -11,8 +11,21 @@ using nlohmann::json;
 std::string GameLanguguage::Pack::operator[](const std::string& key) const {
   if (!j_ || !j_->is_object()) return {};
   auto it = j_->find(key);
-  if (it == j_->end() || !it->is_string()) return {};
+  if (it == j_->end() || !it->is_string()) {
+    if (owner_) owner_->WarnMissing(index_, key);
+    return {};
+  }
   return it->get<std::string>();
+}
+
+// Said once per pack and key: labels are refilled on every language change and texts are built
+// every match, so the log would otherwise fill with the same line.
+void GameLanguguage::WarnMissing(int index, const std::string& key) const {
+  if (index < 0 || index >= static_cast<int>(languagePacks.size())) return;
+  if (index < static_cast<int>(readable_.size()) && !readable_[static_cast<size_t>(index)]) return;
+  if (!warned_.emplace(index, key).second) return;
+  engine::Log::Warning("language pack " + languagePacks[static_cast<size_t>(index)] + ": no text for \"" + key +
+                       "\"; it shows empty");
 }
 
 GameLanguguage::~GameLanguguage() {
@@ -112,27 +125,51 @@ std::vector<std::string> GameLanguguage::ReadPackList(const std::string& resourc
 
 void GameLanguguage::ParsePacks() {
   packNode.clear();
+  readable_.clear();
+  warned_.clear();
   for (const std::string& path : languagePacks) {
     packNode.push_back(json::object());
+    readable_.push_back(false);
     std::optional<json> j = engine::Resources::LoadJson(path);
     if (!j) continue;  // LoadJson has said why
-    if (j->is_object())
+    if (j->is_object()) {
       packNode.back().swap(*j);
-    else
+      readable_.back() = true;
+    } else {
       engine::Log::Error("language pack " + path + ": not a JSON object of key to text");
+    }
   }
 }
 
-const json* GameLanguguage::PackAt(int index) const {
+void GameLanguguage::EnsureParsed() {
+  if (packNode.size() != languagePacks.size()) ParsePacks();  // not parsed yet by whoever built us
+}
+
+std::vector<std::string> GameLanguguage::LanguageNames() {
+  EnsureParsed();
+  std::vector<std::string> names;
+  for (size_t i = 0; i < packNode.size(); ++i)
+    names.push_back(Pack(&packNode[i], this, static_cast<int>(i))["languagename"]);
+  return names;
+}
+
+const json* GameLanguguage::PackAt(int index, int* used) const {
   if (packNode.empty()) return nullptr;
   if (index < 0 || index >= static_cast<int>(packNode.size())) index = 0;
+  if (used) *used = index;
   return &packNode[static_cast<size_t>(index)];
 }
 
-GameLanguguage::Pack GameLanguguage::UsingPack() const { return Pack(PackAt(PersistenData::Language())); }
+GameLanguguage::Pack GameLanguguage::UsingPack() const {
+  int used = -1;
+  const json* j = PackAt(PersistenData::Language(), &used);
+  return Pack(j, this, used);
+}
 
 void GameLanguguage::ShowLanguage(int language) {
-  Pack pack(PackAt(language));
+  int used = -1;
+  const json* j = PackAt(language, &used);
+  Pack pack(j, this, used);
   for (const FixedLabel& f : FixedLabels())
     if (engine::UILabel* label = (this->*f.label).get()) label->text = pack[f.key];
   if (OptionsUI* o = options.get()) {
@@ -142,7 +179,7 @@ void GameLanguguage::ShowLanguage(int language) {
 }
 
 void GameLanguguage::OnStart() {
-  if (packNode.size() != languagePacks.size()) ParsePacks();  // not parsed yet by whoever built us
+  EnsureParsed();
   ShowLanguage(PersistenData::Language());
   if (!subscribed_) {
     PersistenData::OnLanguageChange().Subscribe([this](int language) { ShowLanguage(language); }, this);

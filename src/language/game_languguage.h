@@ -1,8 +1,11 @@
 #pragma once
 // Language packs: one JSON object of key to text per language, parsed once. UsingPack is the pack of
-// the language stored under "Language"; a missing key reads as the empty text. The fixed labels of
-// the menus and panels are refilled whenever the language changes.
+// the language stored under "Language"; a missing key reads as the empty text, with one warning in the
+// log for each pack and key (a pack that could not be read at all has said so once already). The fixed
+// labels of the menus and panels are refilled whenever the language changes.
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,12 +23,16 @@ class GameLanguguage : public engine::Component {
  public:
   class Pack {
    public:
-    explicit Pack(const nlohmann::json* j) : j_(j) {}
+    // `owner` and `index` say whose pack it is, for the warning about a missing key.
+    explicit Pack(const nlohmann::json* j, const GameLanguguage* owner = nullptr, int index = -1)
+        : j_(j), owner_(owner), index_(index) {}
     // The text under `key`; empty when the key is absent or not text.
     std::string operator[](const std::string& key) const;
 
    private:
     const nlohmann::json* j_;
+    const GameLanguguage* owner_;
+    int index_;
   };
 
   ~GameLanguguage() override;
@@ -65,11 +72,19 @@ class GameLanguguage : public engine::Component {
   // Parses the packs now; done before the first frame unless already done. A pack that cannot be read
   // keeps its place as an empty pack, so the later indices still match their languages.
   void ParsePacks();
+  // Each pack's name for itself (its "languagename"), in pack order: the names the options show
+  // unless the layout gives its own.
+  std::vector<std::string> LanguageNames();
 
   void OnStart() override;
   void OnDestroyed() override;
 
  private:
-  const nlohmann::json* PackAt(int index) const;
+  // The pack shown for `index`: that one, else pack 0; *used is the index actually read.
+  const nlohmann::json* PackAt(int index, int* used = nullptr) const;
+  void WarnMissing(int index, const std::string& key) const;
+  void EnsureParsed();
   bool subscribed_ = false;
+  std::vector<bool> readable_;                            // per pack: it parsed as an object
+  mutable std::set<std::pair<int, std::string>> warned_;  // (pack, key) already said to be missing
 };

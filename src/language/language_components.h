@@ -3,5 +3,6 @@
 //   GameLanguguage  {"packs": resource path of the pack list (default "language/packs.json"),
 //                    "labels": {fieldName: path of a UILabel from the template root},
 //                    "options": path of the OptionsUI}
-//   OptionsUI       {"allLanguages": [names], "sprSound", "lbSound", ... : paths of the switch widgets}
+//   OptionsUI       {"allLanguages": [names] (default: each pack's "languagename"),
+//                    "sprSound", "lbSound", ... : paths of the switch widgets}
 void RegisterLanguageComponents();

@@ -43,7 +43,22 @@ void OptionsUI::checkShowLanguage() {
   lbLanguage->text = i >= 0 && i < static_cast<int>(allLanguages.size()) ? allLanguages[static_cast<size_t>(i)] : "";
 }
 
+void OptionsUI::StepLanguage(int step) {
+  int count = static_cast<int>(allLanguages.size());
+  if (count == 0) return;
+  // A stored index out of range (a damaged store) shows language 0, so it steps from there.
+  int now = PersistenData::Language();
+  if (now < 0 || now >= count) now = 0;
+  PersistenData::SetLanguage((now + step + count) % count);
+  checkShowLanguage();
+}
+
+void OptionsUI::NextLanguageButton() { StepLanguage(1); }
+void OptionsUI::PrevLanguageButton() { StepLanguage(-1); }
+
 void OptionsUI::OnStart() {
+  if (allLanguages.empty())
+    if (GameLanguguage* l = Language()) allLanguages = l->LanguageNames();
   checkShowSound();
   checkShowMusic();
   checkShowLanguage();

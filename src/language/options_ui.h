@@ -1,6 +1,7 @@
 #pragma once
-// The options panel: sound, music and language switches. For now it keeps the switches' looks in step
-// with the store and the language; the buttons and the panel itself come with the options screen.
+// The options panel: sound, music and language switches. It keeps the switches' looks in step with the
+// store and the language, and steps through the languages; the panel itself comes with the options
+// screen.
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ class OptionsUI : public engine::Component {
   engine::Ref<engine::UISprite> sprSound2, sprMusic2;
   engine::Ref<engine::UILabel> lbSound2, lbMusic2;
   engine::Ref<engine::UILabel> lbLanguage;
-  std::vector<std::string> allLanguages;  // language names, in pack order
+  // Language names, in pack order; when the layout gives none, each pack's own name.
+  std::vector<std::string> allLanguages;
   // Where the on/off words come from; the scene's GameLanguguage when not set.
   engine::Ref<GameLanguguage> language;
 
@@ -30,10 +32,15 @@ class OptionsUI : public engine::Component {
   void checkShowMusic();
   // lbLanguage shows the name of the stored language (empty when the list has no such entry).
   void checkShowLanguage();
+  // The next or previous language, wrapping round at either end; the whole interface is relabelled
+  // at once (the stored language announces the change).
+  void NextLanguageButton();
+  void PrevLanguageButton();
 
   void OnStart() override;
 
  private:
+  void StepLanguage(int step);
   void ShowSwitch(bool on, engine::UISprite* spr, engine::UILabel* lb);
   GameLanguguage* Language() const;
 };

@@ -8,12 +8,16 @@
 #include "ads/sdk_manager.h"
 #include "character/character_information.h"
 #include "control/controller.h"
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/tuning.h"
 #include "progress/persisten_data.h"
+#include "ui/watch_video_continue.h"
 
 IngameUI* IngameUI::instance = nullptr;
 
@@ -23,7 +27,27 @@ void SetShown(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 }  // namespace
 
-void IngameUI::OnCreate() { instance = this; }
+void IngameUI::OnCreate() {
+  GameUI::OnCreate();
+  instance = this;
+}
+
+void IngameUI::OnFrame() {
+  const engine::Input& in = engine::Input::Current();
+  const bool back = in.GetBackDown(), pause = in.GetPauseDown();
+  if (!game || (!back && !pause)) return;
+  const engine::Engine* e = scene().engine();
+  const engine::UINavigator* nav = e ? engine::UINavigator::Find(*e) : nullptr;
+  if (nav && nav->backTaken()) return;
+  if (WatchVideoContinue::instance && WatchVideoContinue::instance->counting) return;
+  if (pausePanel && pausePanel->activeSelf()) {
+    game->ResumeGame();
+  } else if (panelPostGame && panelPostGame->activeSelf()) {
+    if (back) ToMenu();
+  } else if (pause || !(panelInplay && panelInplay->activeSelf())) {
+    game->PauseGame();
+  }
+}
 
 void IngameUI::OnDestroyed() {
   if (instance == this) instance = nullptr;
@@ -131,6 +155,8 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   SDKManager::GetInstance()->JieSuanAD();
   const int kills = info ? info->kills : 0, headShots = info ? info->headShots : 0, waves = info ? info->waves : 0;
   const bool endless = game->playingMode == Game::GameplayMode::ENDLESS;
+  // A duel is a trial: it pays nothing and has no stars.
+  const bool duel = game->playingMode == Game::GameplayMode::DUEL;
   if (lbWinOrLoose) lbWinOrLoose->text = game->Text(game->resultKey);
   if (lbKill) lbKill->text = std::to_string(kills);
   if (lbHeadShot) lbHeadShot->text = std::to_string(headShots);
@@ -141,7 +167,8 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
     coins = EndlessCoins(score);
     if (lbTotalScore) lbTotalScore->text = std::to_string(score);
   } else {
-    coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);
+    if (!duel)
+      coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);
     if (lbTotalScore) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.1fs", game->timeEndAdventure - game->timeStartAdventure);
@@ -151,9 +178,9 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   currentCoinEarned = coins;
   if (lbCoin) lbCoin->text = std::to_string(coins);
   if (coins > 0) PersistenData::AddCoin(coins);
-  if (!endless && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
+  if (!endless && !duel && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
   // Read after the stars: a level just unlocked is offered.
-  SetShown(buttonNextLevelA, !endless && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
+  SetShown(buttonNextLevelA, !endless && !duel && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
 }
 
 void IngameUI::Replay() {

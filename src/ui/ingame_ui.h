@@ -61,6 +61,11 @@ class IngameUI : public GameUI {
   void NextLevel();
   void ToMenu();
 
+  // Escape and a controller's Start pause the match and resume it; in the pause, B resumes too, and
+  // from the result Escape and B go back to the menu. Before the fight B pauses as well; in play it
+  // jumps. While the revive offer is up its own keys hold.
+  void OnFrame() override;
+
   void OnCreate() override;
   void OnDestroyed() override;
 };

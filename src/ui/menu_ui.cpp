@@ -1,8 +1,10 @@
 #include "ui/menu_ui.h"
 
 #include "ads/sdk_manager.h"
+#include "engine/app/engine.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/tween.h"
 #include "game/game.h"
 
@@ -25,5 +27,8 @@ void MenuUI::HideConfirmExit() {
 void MenuUI::Exit() { SDKManager::GetInstance()->Quit_Game(); }
 
 void MenuUI::OnFrame() {
-  if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) ShowConfirmExit();
+  if (!engine::Input::Current().GetBackDown()) return;
+  const engine::Engine* e = scene().engine();
+  const engine::UINavigator* nav = e ? engine::UINavigator::Find(*e) : nullptr;
+  if (!nav || !nav->backTaken()) ShowConfirmExit();
 }

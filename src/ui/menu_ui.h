@@ -22,6 +22,7 @@ class MenuUI : public GameUI {
   // Leaves the app through the channel bridge.
   void Exit();
 
-  // The back key (Escape on a desktop) asks before leaving.
+  // The back key (Escape on a desktop, B on a game controller) asks before leaving, unless a panel
+  // over the menu took it for its own back button.
   void OnFrame() override;
 };

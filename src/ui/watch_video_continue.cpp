@@ -14,6 +14,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
 #include "game/game.h"
+#include "game/revive_landing.h"
 
 WatchVideoContinue* WatchVideoContinue::instance = nullptr;
 
@@ -94,7 +95,7 @@ void WatchVideoContinue::WatchAdsToRevive2() {
   engine::GameObject* root = human->tweener ? human->tweener->gameObject() : human->gameObject();
   engine::Transform& t = root->transform();
   engine::Log::Error(PositionText(t.position()));
-  // The revived stickman drops back into the arena from above.
-  t.SetPosition(t.position() + engine::Vec3{0, Tuning::Current().reviveLift, 0});
+  // The revived stickman drops back into the arena from above, in sight and not onto a kill bound.
+  ReviveLanding::Place(*game, *human, Tuning::Current().reviveLift);
   engine::Log::Error(PositionText(t.position()));
 }

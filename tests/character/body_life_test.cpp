@@ -128,6 +128,83 @@ TEST(BodyLife, TouchingAKillBoundKillsAndPlaysTheBurstTurnedByItsName) {
   EXPECT_LT(fastest, kExplosionSpeed);
 }
 
+// A touch that could not kill (immortal, just respawned) does once it can, while the body still lies on
+// the bound; a body that got off it in time lives on.
+TEST(BodyLife, AKillBoundTouchedWhileItCouldNotKillKillsOnceItCan) {
+  struct Case {
+    const char* what;
+    bool immortal;     // else just respawned: the spawn grace
+    float leaveAfter;  // seconds on the bound before it is taken off; 0: it stays
+    float diesAfter;   // seconds after touching it dies at; 0: it lives
+  };
+  const Case cases[] = {
+      {"immortal for 5 s", true, 0, 5},
+      {"just respawned", false, 0, 0.5f},
+      {"immortal, taken off the bound after 2 s", true, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BodyWorld w;
+    ASSERT_TRUE(w.info);
+    // A bound lying on the floor further along, for the stickman to be put onto.
+    const engine::Vec3 away{0, 0.35f, 40};
+    body_test::AddBox(w.engine.scene(), "Bottom", "KillOnTouch", {0, 0.15f, 40}, {4, 0.3f, 4});
+    w.Run(60);
+    ASSERT_TRUE(w.info->isAlive);
+    if (c.immortal)
+      w.info->Immortal(5);
+    else
+      w.health->Respawn(100);
+    w.root->transform().SetPosition(w.root->transform().position() + away);
+    const double t0 = w.engine.time().time();
+    double diedAt = -1;
+    bool tookOff = false;
+    while (w.engine.time().time() - t0 < 6.5) {
+      w.Run(1);
+      const double t = w.engine.time().time() - t0;
+      if (!w.info->isAlive && diedAt < 0) diedAt = t;
+      if (c.leaveAfter > 0 && !tookOff && t >= c.leaveAfter) {
+        tookOff = true;
+        ASSERT_TRUE(w.info->isAlive) << "killed while it could not be";
+        w.root->transform().SetPosition(w.root->transform().position() - away);
+      }
+    }
+    if (c.diesAfter > 0) {
+      EXPECT_GE(diedAt, c.diesAfter - 0.05) << "killed while it could not be";
+      EXPECT_LE(diedAt, c.diesAfter + 0.1) << "lived on, lying on the bound";
+    } else {
+      EXPECT_LT(diedAt, 0) << "killed at " << diedAt << " s, off the bound";
+    }
+  }
+}
+
+// A body that has reached a kill bound is out of the fight: it stops there and touches nothing, so the
+// dead piling up on a bound do not catch the living falling after them. Unfreezing brings it back.
+TEST(BodyLife, ADeadBodyOnAKillBoundStopsThereAndTouchesNothing) {
+  BodyWorld w;
+  ASSERT_TRUE(w.info);
+  const engine::Vec3 away{0, 0.35f, 40};
+  body_test::AddBox(w.engine.scene(), "Bottom", "KillOnTouch", {0, 0.15f, 40}, {4, 0.3f, 4});
+  w.Run(60);
+  w.root->transform().SetPosition(w.root->transform().position() + away);
+  int frames = 0;
+  while (w.info->isAlive && frames++ < 60) w.Run(1);
+  ASSERT_FALSE(w.info->isAlive) << "the bound did not kill";
+  w.Run(30);
+  auto colliders = [&] {
+    int on = 0;
+    for (auto& rb : w.info->rigidbodies)
+      for (auto* c : rb->gameObject()->GetComponents<engine::Collider>()) on += c->enabled();
+    return on;
+  };
+  for (auto& rb : w.info->rigidbodies) EXPECT_TRUE(rb->isKinematic()) << rb->gameObject()->name;
+  EXPECT_EQ(colliders(), 0);
+  w.health->Respawn(100);  // a revive: respawned and let go by the match
+  w.info->DeFreeze();
+  for (auto& rb : w.info->rigidbodies) EXPECT_FALSE(rb->isKinematic()) << rb->gameObject()->name;
+  EXPECT_EQ(colliders(), static_cast<int>(w.info->rigidbodies.size()));
+}
+
 TEST(BodyLife, KillBoundNamesGiveTheBurstAngle) {
   struct Case {
     const char* name;

@@ -80,7 +80,13 @@ TEST_F(StickmanFeedbackTest, TemplateWiresHealthColourAndEffects) {
     if (l) ++lines;
   EXPECT_EQ(lines, 5);
   ASSERT_EQ(renderer->sprites.size(), 1u);
-  for (auto& l : renderer->lines) EXPECT_EQ(l->startColor, Color::Red());
+  // The far side's arm and leg in a darker red, the rest in the colour itself.
+  int far = 0;
+  for (auto& l : renderer->lines) {
+    far += renderer->IsFar(*l);
+    EXPECT_EQ(l->startColor, renderer->IsFar(*l) ? renderer->FarShade(Color::Red()) : Color::Red());
+  }
+  EXPECT_EQ(far, 2);
   EXPECT_EQ(renderer->sprites[0]->color, Color::Red());
   EXPECT_EQ(particles->fallOutEffect->startColor, Color::Red());
   EXPECT_EQ(particles->takeDamageEffect->startColor, Color::Red());
@@ -130,7 +136,8 @@ TEST_F(StickmanFeedbackTest, HeadHitThroughThePartFlashesAndShowsANumber) {
   EXPECT_LT(engine::Distance(spray->transform().forward(), {0, 0, -1}), 1e-4);
   auto* renderer = victim->characterRenderer.get();
   ASSERT_TRUE(renderer);
-  EXPECT_EQ(renderer->lines[0]->startColor, Color::White());
+  for (auto& l : renderer->lines)
+    EXPECT_EQ(l->startColor, renderer->IsFar(*l) ? renderer->FarShade(Color::White()) : Color::White());
 
   engine::UILabel* number = nullptr;
   for (engine::Transform* ch : display->transform().children())
@@ -146,7 +153,7 @@ TEST_F(StickmanFeedbackTest, HeadHitThroughThePartFlashesAndShowsANumber) {
   EXPECT_EQ(spray->particles()[0].color, team);
 
   for (int i = 0; i < 40; ++i) engine.StepFrame();
-  for (auto& l : renderer->lines) EXPECT_EQ(l->startColor, team);
+  for (auto& l : renderer->lines) EXPECT_EQ(l->startColor, renderer->IsFar(*l) ? renderer->FarShade(team) : team);
   EXPECT_EQ(renderer->sprites[0]->color, team);
 }
 

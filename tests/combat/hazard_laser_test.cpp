@@ -1,13 +1,19 @@
 // Beams with the real Bullet world: where the beam ends, and a turret burning a real stickman.
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "character/character_health.h"
 #include "character/character_information.h"
+#include "character/character_part.h"
+#include "character/character_particles.h"
+#include "character/character_renderer.h"
 #include "combat/laser.h"
 #include "combat/laser_turret.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/time/time.h"
 #include "hazard_world.h"
 
@@ -17,9 +23,17 @@ namespace {
 using engine::Vec3;
 using nlohmann::json;
 
+// The sparks the maps put at a beam's end.
+const json kEndSparks = {{"type", "ParticleSystem"}, {"looping", true},
+                         {"playOnAwake", true},      {"startLifetime", {0.1, 0.25}},
+                         {"startSpeed", {1, 3}},     {"startSize", {0.08, 0.16}},
+                         {"rateOverTime", 30},       {"shape", "cone"},
+                         {"coneAngle", 75},          {"planar", true},
+                         {"maxParticles", 20}};
+
 // A beam object as the maps have one: a static block, a muzzle below it and an end marker.
 engine::GameObject* Beam(engine::Scene& scene, const char* type, Vec3 at, Vec3 muzzle, Vec3 muzzleEuler,
-                         float maxDistance) {
+                         float maxDistance, bool sparks = false) {
   json t = {
       {"name", "Turret"},
       {"components",
@@ -31,6 +45,7 @@ engine::GameObject* Beam(engine::Scene& scene, const char* type, Vec3 at, Vec3 m
          {"position", {muzzle.x, muzzle.y, muzzle.z}},
          {"rotation", {muzzleEuler.x, muzzleEuler.y, muzzleEuler.z}}},
         {{"name", "End"}}}}};
+  if (sparks) t["children"][1]["components"] = json::array({kEndSparks});
   return engine::Template(t, "turret").Instantiate(scene, at, engine::Quat::Identity());
 }
 
@@ -105,6 +120,104 @@ TEST_F(HazardTest, PlainLaserEndsAtWhatItHitsOrAtFullLengthAndHurtsNoOne) {
   }
   Frames(30);
   EXPECT_EQ(w->health->currentHealth, health);
+}
+
+// A turret over a body, alive and standing or dead on the floor: the beam ends on the body, and every
+// particle it makes, its own sparks and the stickman's spray alike, stays at the body, never beyond it
+// along the beam nor under the floor.
+TEST_F(HazardTest, BeamOnABodyStopsAtTheBodyAndSoDoItsParticles) {
+  for (bool dead : {false, true}) {
+    SCOPED_TRACE(dead ? "dead on the floor" : "standing");
+    SetUp();
+    PastSpawnGrace();
+    if (dead) {
+      w->health->TakeDamage(1000, nullptr, false);
+      Frames(120);  // limp, down on the floor
+    }
+    Vec3 torso = w->info->mainRig->position();
+    engine::GameObject* turret = Beam(scene(), "LaserTurret", {0, 6, torso.z}, {0, -0.45f, 0}, {}, 30, true);
+    auto* beam = turret->GetComponent<LaserTurret>();
+    auto* sparks = turret->transform().Find("End")->gameObject()->GetComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(beam && sparks);
+    const float healthBefore = w->health->currentHealth;
+    float lowestEnd = 100;
+    int sparksSeen = 0;
+    for (int i = 0; i < 120; ++i) {
+      Frames(1);
+      ASSERT_TRUE(beam->hit.has_value());
+      engine::GameObject* hitObj = beam->hit->gameObject.get();
+      ASSERT_TRUE(hitObj && hitObj->GetComponent<CharacterPart>()) << "frame " << i << ": the beam passed the body";
+      EXPECT_EQ(hitObj->GetComponentInParent<CharacterInformation>(), w->info);
+      Vec3 end = beam->endLaser->transform().position();
+      lowestEnd = std::min(lowestEnd, end.y);
+      for (const auto& p : sparks->particles()) {
+        ++sparksSeen;
+        EXPECT_LT(Distance(p.position, end), 1.0f) << "frame " << i;
+        EXPECT_GT(p.position.y, 0) << "frame " << i << ": a spark under the floor";
+      }
+      EXPECT_EQ(w->particles->takeDamageEffect->particleCount(), 0) << "frame " << i;
+    }
+    EXPECT_GT(sparksSeen, 0);
+    EXPECT_GT(lowestEnd, 0.05f);
+    if (!dead) {
+      EXPECT_LT(w->health->currentHealth, healthBefore) << "the beam still burns";
+    }
+  }
+}
+
+// Every kind of hit on a dead body: it may still push the body, but shows no hit (no spray, no flash).
+// The hit that kills does show.
+TEST_F(HazardTest, HitOnADeadBodyPlaysNoHitEffect) {
+  PastSpawnGrace();
+  CharacterPart* torso = w->info->mainRig->GetComponent<CharacterPart>();
+  ASSERT_NE(torso, nullptr);
+  engine::ParticleSystem* spray = w->particles->takeDamageEffect.get();
+  torso->TakeDamage(1000, nullptr, {0, 0, -1});
+  EXPECT_FALSE(w->info->isAlive);
+  EXPECT_TRUE(spray->isEmitting()) << "the killing hit shows";
+  Frames(90);  // its spray has gone; the body lies down
+  ASSERT_EQ(spray->particleCount(), 0);
+  ASSERT_LE(w->info->characterRenderer->lerping, 0);
+
+  struct Case {
+    const char* name;
+    std::function<void()> hit;
+  };
+  const std::vector<Case> cases = {
+      {"a direct hit (fists and bullets)",
+       [&] {
+         torso->TakeDamage(30, nullptr, {0, 0, -1500});
+       }},
+      {"a bullet",
+       [&] {
+         Vec3 at = w->info->mainRig->position();
+         Launch("templates/projectiles/bullet.json", at + Vec3{0, 0.3f, 3}, {0, -0.1f, -1}, 30);
+       }},
+      {"a blast",
+       [&] {
+         engine::GameObject* o = scene().CreateObject("blast");
+         o->transform().SetPosition(w->info->mainRig->position() + Vec3{0, 0.5f, 0});
+         auto* e = o->AddComponent<Explosion>();
+         e->radius = 4;
+         e->force = 500;
+         e->damage = 60;
+         e->Explode();
+       }},
+      {"a beam",
+       [&] {
+         Beam(scene(), "LaserTurret", w->info->mainRig->position() + Vec3{0, 4, 0}, {0, -0.45f, 0}, {}, 30);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.hit();
+    for (int i = 0; i < 30; ++i) {
+      Frames(1);
+      EXPECT_FALSE(spray->isEmitting());
+      EXPECT_EQ(spray->particleCount(), 0);
+      EXPECT_LE(w->info->characterRenderer->lerping, 0);
+    }
+  }
 }
 
 TEST_F(FarHazardTest, BeamWithoutAStartPointDrawsNothingAndDoesNotFail) {

@@ -167,8 +167,8 @@ class AutopilotMatchTest : public ::testing::Test {
 };
 
 TEST_F(AutopilotMatchTest, WalksToADroppedWeaponAndPicksItUp) {
-  game->AllowComputer = false;  // the opponents stand by
-  game->LoadGameplay(Game::GameplayMode::ENDLESS, -1, -1);
+  game->AllowComputer = false;                              // the opponents stand by
+  game->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);  // on the flat arena
   engine.StepFrame();
   game->TouchToStartGame();
   engine.scene().CreateObject("Autopilot")->AddComponent<Autopilot>();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/run_program.h"
+#include "engine/prefs/prefs_test_util.h"
 
 using e2e::RunProgram;
 
@@ -35,6 +36,9 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--mode", "adventure", "--adventure", "0", "--level", "8"},
       {"--headless", "--screenshot", "a.png"},
       {"--headless", "--at-frame", "3"},
+      {"--headless", "--ui-dump", "a.json"},
+      {"--headless", "--ui-dump", "", "--at-frame", "3"},
+      {"--headless", "--frames", "5", "--ui-dump", dir + "/late.json", "--at-frame", "30"},  // never reached
       {"--headless", "--frames", "99999999999999999999999"},
       {"--headless", "--frames", "5", "--screenshot", dir + "/late.png", "--at-frame", "30"},  // never reached
       {"--headless", "--screenshot", dir + "/zero.png", "--at-frame", "0"},                    // frames count from 1
@@ -48,6 +52,20 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--input", "/dev/zero"},  // would never end
       {"--headless", "--input", dir},
       {"--headless", "--mode", "\x1b[2J\x1b[31mred\nsecond line"},
+      {"--headless", "--duel", "99"},  // no such weapon
+      {"--headless", "--duel", "-2"},
+      {"--headless", "--duel", "pistol"},
+      {"--headless", "--duel", ""},
+      {"--headless", "--duel", "0", "--mode", "endless"},  // a duel is a mode of its own
+      {"--headless", "--duel", "0", "--duel", "1"},
+      {"--headless", "--map", "1"},  // no match to play it on
+      {"--headless", "--mode", "endless", "--map", "99"},
+      {"--headless", "--duel", "-1", "--map", "-1"},
+      {"--headless", "--mode", "adventure", "--map", "1.5"},
+      {"--headless", "--autoplay", "--map", "0"},
+      {"--headless", "--lang", "99"},  // no such pack
+      {"--headless", "--lang", "-1"},
+      {"--headless", "--lang", "zh"},
   };
   for (auto args : cases) {
     args.push_back("--prefs");
@@ -190,6 +208,31 @@ TEST(CommandLine, HeadlessRunPrintsAReportThatRepeatsForASeed) {
   EXPECT_DOUBLE_EQ(j["seconds"].get<double>(), 10.0);
   for (const char* key : {"mode", "result", "waves", "coins", "players"}) EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(a.out, b.out) << "one seed, one report";
+}
+
+// --lang stores the language before the first frame: the stickmen spawned at once carry the names of
+// that pack, and the store keeps the index.
+TEST(CommandLine, LangStoresTheLanguageBeforeTheFirstFrame) {
+  std::string dir = e2e::TempDir("lang");
+  std::ifstream in(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/packs.json");
+  auto packs = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(packs.is_array());
+  for (size_t i = 0; i < packs.size(); ++i) {
+    SCOPED_TRACE(packs[i].get<std::string>());
+    std::ifstream pin(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/" + packs[i].get<std::string>());
+    auto pack = nlohmann::json::parse(pin, nullptr, false);
+    ASSERT_TRUE(pack.is_object());
+    std::string store = dir + "/p" + std::to_string(i) + ".db";
+    auto r = RunProgram({"--headless", "--mode", "endless", "--frames", "2", "--report", "--lang", std::to_string(i),
+                         "--prefs", store});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("language pack"), std::string::npos) << "no key is missing: " << r.err;
+    auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["players"][0]["name"], pack["youhere"]);
+    EXPECT_EQ(j["players"][1]["name"], pack["enemyhere"].get<std::string>() + " 2");
+    EXPECT_EQ(prefs_test::Sql(store, "SELECT value FROM prefs WHERE key = 'Language'"), std::to_string(i));
+  }
 }
 
 TEST(CommandLine, UnreadableStoreIsMovedAsideAndTheGameRuns) {

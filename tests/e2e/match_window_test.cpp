@@ -1,6 +1,8 @@
-// A match in a real window under Xvfb: four stickmen in their own colours stand on the arena.
+// A match in a real window under Xvfb: four stickmen in their own colours, their far limbs a shade
+// darker, stand on the arena.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -49,17 +51,32 @@ TEST(MatchWindow, FourStickmenStandOnTheArena) {
   EXPECT_EQ(report["mode"], "endless");
   ASSERT_EQ(report["players"].size(), 4u) << report.dump();
   ASSERT_TRUE(fs::exists(shot));
+  // The far arm and leg are drawn a shade darker: the template's share of the colour.
+  double farShade = 0;
+  auto stickman = nlohmann::json::parse(
+      ReadFile(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/templates/stickman.json"), nullptr, false);
+  for (auto& c : stickman.value("components", nlohmann::json::array()))
+    if (c.value("type", "") == "CharacterRenderer") farShade = c.value("farShade", 0.0);
+  ASSERT_GT(farShade, 0.3);
+  ASSERT_LT(farShade, 0.9);
   for (auto& p : report["players"]) {
     EXPECT_GT(p["upright"].get<double>(), 0.9) << p.dump();
-    // Each stickman's limbs are drawn in its colour: some hundreds of pixels of it are on screen.
+    // Each stickman's limbs are drawn in its colour: some hundreds of pixels of it are on screen, and
+    // some of its darker shade.
     Rgb c = ParseHex(p.value("color", ""));
     long n = CountNear(shot, c, 10);
     EXPECT_GT(n, 300) << "slot " << p["slot"] << " colour " << p.value("color", "") << " in " << shot;
+    Rgb far{static_cast<int>(std::lround(c.r * farShade)), static_cast<int>(std::lround(c.g * farShade)),
+            static_cast<int>(std::lround(c.b * farShade))};
+    long nFar = CountNear(shot, far, 10);
+    EXPECT_GT(nFar, 100) << "slot " << p["slot"] << " far shade " << far.r << "," << far.g << "," << far.b << " in "
+                         << shot;
   }
   if (!HasFailure()) fs::remove_all(dir);
 }
 
-// A person at the keyboard: D held runs the human stickman towards screen right, J strikes.
+// A person at the keyboard on the first level (the flat arena): D held runs the human stickman towards
+// screen right, J strikes.
 TEST(MatchWindow, HoldingDRunsRightAndJStrikes) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (xvfb, xdotool)";
@@ -76,7 +93,8 @@ TEST(MatchWindow, HoldingDRunsRightAndJStrikes) {
 
   Child game;
   game.pid = Spawn({"/bin/sh", "-c",
-                    std::string("exec \"") + STICKBRAWL_BINARY + "\" --mode endless --frames 600 --report --prefs " +
+                    std::string("exec \"") + STICKBRAWL_BINARY +
+                        "\" --mode adventure --adventure 0 --level 0 --frames 600 --report --prefs " +
                         (dir / "prefs.db").string() + " >" + out},
                    {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
   ASSERT_GT(game.pid, 0);

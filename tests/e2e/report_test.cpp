@@ -55,10 +55,15 @@ TEST(RunReportTest, FieldsKeepTheirOrder) {
   const nlohmann::ordered_json j = r.ToJson();
   std::string keys;
   for (auto& [k, v] : j.items()) keys += k + " ";
-  EXPECT_EQ(keys, "seed frames seconds mode result waves coins players ");
+  EXPECT_EQ(keys, "seed frames seconds mode result waves coins players firstKill winner ");
   keys.clear();
   for (auto& [k, v] : j["players"][0].items()) keys += k + " ";
-  EXPECT_EQ(keys, "slot name kills headShots shots damage strikes movedRight aliveSeconds upright maxBodySpeed color ");
+  EXPECT_EQ(keys,
+            "slot name kills headShots shots damage strikes movedRight aliveSeconds upright maxBodySpeed color deaths "
+            "longestDown revives offscreenAfterRevive ");
+  keys.clear();
+  for (auto& [k, v] : j["players"][0]["deaths"].items()) keys += k + " ";
+  EXPECT_EQ(keys, "fall punch weapon explosion laser ");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The match controller: menu and match lifecycle, set-up of the four stickmen, pause, levels, the
 // debug keys.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,11 @@ TEST_F(GameTest, EndlessMatchSetsUpFourStickmenTellingThemApart) {
   EXPECT_EQ(game->ingameUI->lbWaveName->text, "1 Wave");
   EXPECT_EQ(game->playingMap->id, game->gameSession->currentMapID);
   EXPECT_EQ(engine.scene().FindObjectsOfType<Map>().size(), 1u);
-  EXPECT_TRUE(test_support::Logged("pos   (0.00, 1.20, 7.00)"));
+  // The line names spawn point 0 of the map the rotation drew, two decimals an axis.
+  const engine::Vec3 spawn0 = game->playingMap->spawnPosition[0]->transform().position();
+  char pos[64];
+  std::snprintf(pos, sizeof pos, "pos   (%.2f, %.2f, %.2f)", spawn0.x, spawn0.y, spawn0.z);
+  EXPECT_TRUE(test_support::Logged(pos));
 }
 
 struct HealthCase {
@@ -161,7 +166,8 @@ TEST_F(GameTest, AnAdventureLevelTheCatalogueLacksStillGivesAMatch) {
   Start(Mode::ADVENTURE, 99, 0);
   EXPECT_TRUE(game->HasMatchPlayers());
   ASSERT_TRUE(game->playingMap) << "the rotation's map is played";
-  EXPECT_TRUE(test_support::Logged("Game: adventure 99 level 0 is not in the catalogue; playing map 0"));
+  EXPECT_TRUE(test_support::Logged("Game: adventure 99 level 0 is not in the catalogue; playing map " +
+                                   std::to_string(game->playingMap->id)));
 }
 
 TEST_F(GameTest, ReplayLeavesNothingOfTheOldMatch) {

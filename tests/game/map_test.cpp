@@ -1,5 +1,6 @@
 // Arenas: the slide-in hold of loose bodies, and the arena templates under assets/maps.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/ui_components.h"
 #include "combat/hazard_components.h"
+#include "game/arena_backgrounds.h"
 #include "game/game_components.h"
 #include "game/map.h"
 #include "support/log_lines.h"
@@ -123,6 +125,7 @@ TEST_P(ArenaTemplate, BuildsCleanlyWithSpawnsOnGroundInsideDeadlyBoundsAndBodies
   Map* map = root->GetComponent<Map>();
   ASSERT_NE(map, nullptr);
   EXPECT_GE(map->backgroundID, 0);
+  EXPECT_LT(map->backgroundID, static_cast<int>(ArenaBackgroundSprites().size())) << "no picture to show behind it";
 
   // The slide-in waits to be played and ends where the arena rests.
   ASSERT_TRUE(map->tweener);
@@ -145,6 +148,9 @@ TEST_P(ArenaTemplate, BuildsCleanlyWithSpawnsOnGroundInsideDeadlyBoundsAndBodies
   for (GameObject* g : grounds) {
     EXPECT_TRUE(g->GetComponent<engine::Collider>()) << g->name;
     EXPECT_TRUE(g->GetComponent<engine::SpriteRenderer>()) << g->name << " is not drawn";
+    // Nothing to stand on out where the bounds kill.
+    const engine::Vec3 p = g->transform().position();
+    EXPECT_TRUE(p.z < left && p.z > right && p.y < top) << g->name << " lies beyond the deadly bounds";
   }
   engine.StepFrame();
 
@@ -175,20 +181,54 @@ INSTANTIATE_TEST_SUITE_P(Maps, ArenaTemplate, ::testing::ValuesIn(MapFiles()), [
   return n.substr(0, n.find('.'));
 });
 
-TEST(ArenaTemplates, HaveTheIdsZeroToThreeOnceAndSomeBodiesNamedBomb) {
-  RegisterOnce();
-  std::multiset<int> ids;
-  bool bomb = false;
+// The ids the maps under assets/maps carry, each file's once.
+std::vector<int> ShippedMapIDs() {
+  std::vector<int> ids;
   for (const std::string& f : MapFiles()) {
     auto t = engine::Template::Load(f);
-    ASSERT_TRUE(t) << f;
-    std::string text = t->data().dump();
-    bomb = bomb || text.find("Bomb") != std::string::npos;
+    if (!t) ADD_FAILURE() << f << " does not load";
+    if (!t) continue;
     for (auto& c : t->data()["components"])
-      if (c.value("type", "") == "Map") ids.insert(c.value("id", -1));
+      if (c.value("type", "") == "Map") ids.push_back(c.value("id", -1));
   }
-  EXPECT_EQ(ids, (std::multiset<int>{0, 1, 2, 3}));
+  return ids;
+}
+
+TEST(ArenaTemplates, HaveTheIdsFromZeroUpOnceEachAndSomeBodiesNamedBomb) {
+  RegisterOnce();
+  bool bomb = false;
+  for (const std::string& f : MapFiles())
+    if (auto t = engine::Template::Load(f)) bomb = bomb || t->data().dump().find("Bomb") != std::string::npos;
+  std::vector<int> ids = ShippedMapIDs();
+  std::sort(ids.begin(), ids.end());
+  std::vector<int> expected(ids.size());
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
+  EXPECT_EQ(ids, expected);
+  EXPECT_GE(ids.size(), 16u);
   EXPECT_TRUE(bomb);
+}
+
+// A level's arena is its map: an adventure that named one twice would play the same fight twice.
+TEST(ArenaTemplates, EveryAdventurePlaysEachOfItsArenasOnceAndEveryArenaIsPlayed) {
+  RegisterOnce();
+  const std::vector<int> ids = ShippedMapIDs();
+  const std::set<int> shipped(ids.begin(), ids.end());
+  auto catalogue = engine::Resources::LoadJson("catalogue.json");
+  ASSERT_TRUE(catalogue && catalogue->contains("adventures"));
+  std::set<int> played;
+  int a = 0;
+  for (const auto& adventure : (*catalogue)["adventures"]) {
+    SCOPED_TRACE("adventure " + std::to_string(a++));
+    std::vector<int> levels = adventure.at("connectedPrefabID").get<std::vector<int>>();
+    EXPECT_EQ(levels.size(), 8u);
+    std::set<int> once;
+    for (int id : levels) {
+      EXPECT_TRUE(shipped.count(id)) << "no arena has the id " << id;
+      EXPECT_TRUE(once.insert(id).second) << "arena " << id << " comes twice";
+    }
+    played.insert(once.begin(), once.end());
+  }
+  EXPECT_EQ(played, shipped) << "an arena no adventure plays is seen only in endless";
 }
 
 TEST(MapLoader, ReportsBadFieldsAndKeepsWhatItCan) {

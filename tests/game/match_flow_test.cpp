@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/map.h"
+#include "game/revive_landing.h"
 #include "game_fixture.h"
 #include "language/game_languguage.h"
 #include "progress/daily_mission_controller.h"
@@ -286,13 +288,15 @@ TEST_F(MatchFlowTest, TheHumansFirstDeathOffersARevive_TheSecondEndsTheRound) {
 
     Frames(60);
     engine::GameObject* root = Human()->tweener ? Human()->tweener->gameObject() : Human()->gameObject();
-    const float y = root->transform().position().y;
     WatchVideoContinue::WatchAdsToRevive();
     EXPECT_FALSE(OfferOpen());
     EXPECT_FALSE(Offer()->counting);
     EXPECT_TRUE(Human()->isAlive);
     EXPECT_FLOAT_EQ(Health(0)->currentHealth, c.fullHealth);
-    EXPECT_FLOAT_EQ(root->transform().position().y, y + 12) << "dropped back in from above";
+    const std::optional<ReviveLanding::View> view = ReviveLanding::CameraView(engine.scene());
+    ASSERT_TRUE(view);
+    // It stood on the floor: lifted by 12 it would be above the view, so it comes down at a spawn point.
+    EXPECT_TRUE(view->Contains(root->transform().position())) << "dropped back in from above, in sight";
     for (auto& p : game->players) EXPECT_FALSE(p->freeze);
     EXPECT_TRUE(game->playerController->canControl);
 
@@ -589,3 +593,47 @@ TEST_F(MatchFlowTest, TheResultPanelsButtonsLeadToTheNextLevelAReplayOrTheMenu) 
 }
 
 }  // namespace
+
+// The drop routine looks at its timer as soon as it starts: a timer that ran out on the last step of
+// the match before must not drop a set onto the next match's pre-game screen.
+TEST_F(MatchFlowTest, NoWeaponDropsBeforeTheRelease) {
+  struct Case {
+    const char* what;
+    std::function<void()> leave;  // ends the match played, its drop timer just run out
+  };
+  const std::vector<Case> cases = {
+      {"replay from the result panel",
+       [&] {
+         KillOpponents();
+         ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
+         game->sinceSpawnWeapon = 0;
+         game->ingameUI->Replay();
+       }},
+      {"replay from the pause panel",
+       [&] {
+         game->sinceSpawnWeapon = 0;
+         game->PauseGame();
+         game->ingameUI->Replay();
+       }},
+      {"next level",
+       [&] {
+         KillOpponents();
+         ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
+         game->sinceSpawnWeapon = 0;
+         game->ingameUI->NextLevel();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Play(Mode::ADVENTURE, 0, 0);
+    c.leave();
+    auto weapons = [&] { return engine.scene().FindObjectsOfType<Weapon>().size(); };
+    Frames(2 * 60);  // the pre-game screen
+    EXPECT_EQ(weapons(), 0u) << "a set fell before the release";
+    EXPECT_TRUE(game->weaponCreated.empty());
+    Release();
+    EXPECT_EQ(weapons(), 0u) << "not before the release's first step";
+    Frames(1);
+    EXPECT_EQ(game->previousSpawn.size(), game->weaponSpawns.size()) << "the first set falls right after it";
+  }
+}

@@ -266,12 +266,12 @@ TEST_F(GameTest, BackKeyAsksBeforeLeavingOnlyFromTheMenu) {
 namespace {
 
 // The screens' words are the pack's: every fixed label the scene wires shows its key's text in the
-// chosen language, and a language change refills them at once.
+// chosen language, in every shipped language, and a language change refills them at once.
 TEST_F(GameTest, ScreenWordsComeFromTheChosenLanguagePack) {
   GameLanguguage* language = game->language.get();
   ASSERT_TRUE(language);
   int wired = 0;
-  for (int lang : {0, 1}) {
+  for (int lang = 0; lang < static_cast<int>(language->packNode.size()); ++lang) {
     PersistenData::SetLanguage(lang);
     for (const auto& f : GameLanguguage::FixedLabels()) {
       engine::UILabel* label = (language->*(f.label)).get();

@@ -1,5 +1,6 @@
 // Labels follow the stored language: the fixed labels are filled from the selected pack and refilled
-// on a language change, with the options' on/off words; missing keys and broken packs read as empty.
+// on a language change, with the options' on/off words; missing keys and broken packs read as empty,
+// a missing key with one warning; the options step through the languages and wrap round.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,8 +95,9 @@ void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Two small packs in an assets folder of the test's own: "A" knows every key as "A:key" except
-// "quit"; "B" knows every key as "B:key".
+// Four small packs in an assets folder of the test's own: "A" knows every key as "A:key" except
+// "quit"; "B" knows every key as "B:key" except "shop", which is a number; "C" and "D" know every key.
+// Each names itself under "languagename".
 class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,19 +107,16 @@ class LanguageTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root = fs::path(STICKBRAWL_TEST_TMP) / "language" / (std::string(info->name()) + "." + std::to_string(getpid()));
     fs::remove_all(root);
-    json a = json::object(), b = json::object();
-    for (const Row& r : kFixed) {
-      a[r.key] = std::string("A:") + r.key;
-      b[r.key] = std::string("B:") + r.key;
+    for (const std::string name : {"A", "B", "C", "D"}) {
+      json p = json::object();
+      for (const Row& r : kFixed) p[r.key] = name + ":" + r.key;
+      for (const char* k : {"on", "off"}) p[k] = name + ":" + k;
+      p["languagename"] = "Lang" + name;
+      if (name == "A") p.erase("quit");
+      if (name == "B") p["shop"] = 7;  // not text
+      std::string file = name == "A" ? "a" : name == "B" ? "b" : name == "C" ? "c" : "d";
+      Write(root / ("language/" + file + ".json"), p.dump());
     }
-    a.erase("quit");
-    for (const char* k : {"on", "off"}) {
-      a[k] = std::string("A:") + k;
-      b[k] = std::string("B:") + k;
-    }
-    b["shop"] = 7;  // not text
-    Write(root / "language/a.json", a.dump());
-    Write(root / "language/b.json", b.dump());
     engine::Resources::SetRoot(root.string());
   }
   void TearDown() override {
@@ -153,9 +152,10 @@ class LanguageTest : public ::testing::Test {
     g.options = o;
     return o;
   }
-  int ErrorLines() const {
+  int ErrorLines() const { return LinesAt(engine::LogLevel::Error); }
+  static int LinesAt(engine::LogLevel level) {
     int n = 0;
-    for (auto& l : engine::Log::Lines()) n += l.level == engine::LogLevel::Error;
+    for (auto& l : engine::Log::Lines()) n += l.level == level;
     return n;
   }
 
@@ -194,6 +194,23 @@ TEST_F(LanguageTest, LanguageChangeRefillsLabelsAndOnOffTextsAtOnce) {
   EXPECT_EQ(o->lbMusic2->text, "B:on");
   EXPECT_EQ(o->sprSound->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_EQ(o->sprMusic->color, engine::Color::FromBytes(38, 147, 40, 255));
+}
+
+TEST_F(LanguageTest, MissingKeyIsSaidOncePerPackAndKeyNotOncePerUse) {
+  GameLanguguage* g = MakeLanguage();
+  WireLabels(*g);
+  MakeOptions(*g);
+  for (int frame = 0; frame < 3; ++frame) engine.StepFrame();
+  for (int language : {1, 0, 1, 0}) PersistenData::SetLanguage(language);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g->UsingPack()["fight"], "");
+  PersistenData::SetLanguage(1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g->UsingPack()["fight"], "");
+  EXPECT_TRUE(test_support::Logged("language pack language/a.json: no text for \"quit\"; it shows empty"));
+  EXPECT_TRUE(test_support::Logged("language pack language/b.json: no text for \"shop\"; it shows empty"));
+  EXPECT_TRUE(test_support::Logged("language pack language/a.json: no text for \"fight\"; it shows empty"));
+  EXPECT_TRUE(test_support::Logged("language pack language/b.json: no text for \"fight\"; it shows empty"));
+  EXPECT_EQ(LinesAt(engine::LogLevel::Warning), 4);
+  EXPECT_EQ(ErrorLines(), 0) << "a missing key is not an error";
 }
 
 TEST_F(LanguageTest, UsingPackReadsTheStoredLanguageOnEveryCall) {
@@ -267,6 +284,49 @@ TEST_F(LanguageTest, DestroyedComponentNoLongerHearsLanguageChanges) {
   engine.StepFrame();
   EXPECT_EQ(PersistenData::OnLanguageChange().Count(), 0u);
   PersistenData::SetLanguage(1);  // must not reach the freed component
+}
+
+// Next on the last language selects the first and previous on the first the last, each press
+// relabelling everything before it returns; the names come from the packs when the layout gives none.
+TEST_F(LanguageTest, LanguageArrowsWrapRoundAndRelabelAtOnce) {
+  GameLanguguage* g = MakeLanguage({"language/a.json", "language/b.json", "language/c.json", "language/d.json"});
+  auto labels = WireLabels(*g);
+  OptionsUI* o = MakeOptions(*g);
+  o->lbLanguage = engine.scene().CreateObject("name")->AddComponent<engine::UILabel>();
+  engine.StepFrame();
+  EXPECT_EQ(o->allLanguages, (std::vector<std::string>{"LangA", "LangB", "LangC", "LangD"}));
+  EXPECT_EQ(o->lbLanguage->text, "LangA");
+  struct Press {
+    bool next;
+    int stored;
+    const char* name;
+  };
+  // Round once forwards from 0, then once backwards.
+  for (const Press& p : std::vector<Press>{{true, 1, "B"},
+                                           {true, 2, "C"},
+                                           {true, 3, "D"},
+                                           {true, 0, "A"},
+                                           {false, 3, "D"},
+                                           {false, 2, "C"},
+                                           {false, 1, "B"},
+                                           {false, 0, "A"},
+                                           {false, 3, "D"}}) {
+    SCOPED_TRACE(std::string(p.next ? "next" : "previous") + " to " + p.name);
+    p.next ? o->NextLanguageButton() : o->PrevLanguageButton();
+    EXPECT_EQ(PersistenData::Language(), p.stored);
+    EXPECT_EQ(o->lbLanguage->text, std::string("Lang") + p.name);
+    EXPECT_EQ(labels[1]->text, std::string(p.name) + ":endlessgame");
+    EXPECT_EQ(labels.back()->text, std::string(p.name) + ":notks");
+    EXPECT_EQ(o->lbSound->text, std::string(p.name) + ":on");
+    EXPECT_EQ(g->UsingPack()["youhave"], std::string(p.name) + ":youhave");
+  }
+  // A damaged store holding a language the packs lack shows the first; the arrows step from there.
+  engine.prefs().SetInt("Language", 9);
+  o->NextLanguageButton();
+  EXPECT_EQ(PersistenData::Language(), 1);
+  engine.prefs().SetInt("Language", -4);
+  o->PrevLanguageButton();
+  EXPECT_EQ(PersistenData::Language(), 3);
 }
 
 TEST_F(LanguageTest, LoaderWiresLabelsAndOptionsByPath) {

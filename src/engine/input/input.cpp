@@ -39,6 +39,26 @@ int KeyFromName(std::string_view name) {
   return -1;
 }
 
+int PadKey(PadButton b) {
+  switch (b) {
+    case PadButton::A:
+    case PadButton::B: return Key::Space;
+    case PadButton::X:
+    case PadButton::RightTrigger: return 'j';
+    case PadButton::LeftShoulder: return '1';
+    case PadButton::RightShoulder: return '2';
+    case PadButton::Y: return '3';
+    case PadButton::DpadUp: return Key::Up;
+    case PadButton::DpadDown: return Key::Down;
+    case PadButton::DpadLeft: return Key::Left;
+    case PadButton::DpadRight: return Key::Right;
+    case PadButton::Back:
+    case PadButton::Start:
+    case PadButton::Count: break;
+  }
+  return 0;
+}
+
 // --- Input -------------------------------------------------------------------------------------------
 
 Input& Input::Current() {
@@ -52,6 +72,8 @@ void Input::Reset() {
   queue_.clear();
   frameEvents_.clear();
   pointers_.clear();
+  keyboard_.clear();
+  padHeld_ = padDown_ = padUp_ = {};
   keysHeld_.clear();
   keysDown_.clear();
   keysUp_.clear();
@@ -61,6 +83,7 @@ void Input::Reset() {
 void Input::BeginFrame() {
   keysDown_.clear();
   keysUp_.clear();
+  padDown_ = padUp_ = {};
   frameEvents_.clear();
   // Released touches are gone; the mouse stays for its hover position.
   std::erase_if(pointers_, [](const PointerState& p) { return !p.held && p.id != kMouse; });
@@ -121,21 +144,33 @@ void Input::Apply(const InputEvent& e) {
       break;
     }
     case T::KeyDown:
-      if (!keysHeld_.insert(e.key).second) return;
-      keysDown_.insert(e.key);
+      if (!keyboard_.insert(e.key).second) return;
+      UpdateKey(e.key);
       break;
     case T::KeyUp:
-      if (!keysHeld_.erase(e.key)) return;
-      keysUp_.insert(e.key);
+      if (!keyboard_.erase(e.key)) return;
+      UpdateKey(e.key);
       break;
+    case T::PadDown:
+    case T::PadUp: {
+      const size_t i = static_cast<size_t>(e.button);
+      const bool down = e.type == T::PadDown;
+      if (i >= kPadButtons || padHeld_[i] == down) return;
+      padHeld_[i] = down;
+      (down ? padDown_ : padUp_)[i] = true;
+      if (int k = PadKey(e.button)) UpdateKey(k);
+      break;
+    }
     case T::Stick:
       stick_ = {Clamp(e.stick.x, -1, 1), Clamp(e.stick.y, -1, 1)};
       if (!std::isfinite(stick_.x) || !std::isfinite(stick_.y)) stick_ = {};
       break;
     case T::ReleaseAll: {
-      std::vector<int> keys(keysHeld_.begin(), keysHeld_.end());
+      std::vector<int> keys(keyboard_.begin(), keyboard_.end());
       std::sort(keys.begin(), keys.end());
       for (int k : keys) Apply(InputEvent::KeyRelease(k));
+      for (size_t i = 0; i < kPadButtons; ++i)
+        if (padHeld_[i]) Apply(InputEvent::PadRelease(static_cast<PadButton>(i)));
       std::vector<PointerState> held;
       for (const PointerState& p : pointers_)
         if (p.held) held.push_back(p);
@@ -146,6 +181,29 @@ void Input::Apply(const InputEvent& e) {
   }
   frameEvents_.push_back(e);
 }
+
+bool Input::HeldBySomething(int key) const {
+  if (keyboard_.count(key)) return true;
+  for (size_t i = 0; i < kPadButtons; ++i)
+    if (padHeld_[i] && PadKey(static_cast<PadButton>(i)) == key) return true;
+  return false;
+}
+
+void Input::UpdateKey(int key) {
+  // Held by one source and then by a second is one press; it ends when the last lets go.
+  const bool was = keysHeld_.count(key) > 0, now = HeldBySomething(key);
+  if (was == now) return;
+  if (now) {
+    keysHeld_.insert(key);
+    keysDown_.insert(key);
+  } else {
+    keysHeld_.erase(key);
+    keysUp_.insert(key);
+  }
+}
+
+bool Input::GetBackDown() const { return GetKeyDown(Key::Escape) || GetButtonDown(PadButton::B); }
+bool Input::GetPauseDown() const { return GetKeyDown(Key::Escape) || GetButtonDown(PadButton::Start); }
 
 const PointerState* Input::FindPointer(int id) const {
   for (const PointerState& p : pointers_)

@@ -9,6 +9,11 @@
 // pixels (the logical surface of draw2d.h: origin top left, y down).
 // Keys: letters are lower-case ASCII ('h' = 104, 'o' = 111), digits ASCII, and the named constants of
 // Key below (arrows and the rest); SDL key codes for the ASCII keys are the same numbers.
+// Game controller: its buttons by their place on the pad, and its left stick. For the fight, a held
+// pad button also holds the key it stands for (PadKey), so the play controls read keys alone; the
+// menus read the buttons themselves, where A presses and B goes back. The events of a frame keep the
+// two apart: a key event there always comes from the keyboard.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -36,6 +41,31 @@ constexpr int LeftControl = 306;
 constexpr int F1 = 282;  // F1..F12 are 282..293
 }  // namespace Key
 
+// The buttons of a game controller, named by their place on the pad: A below, B right, X left, Y
+// above. RightTrigger is the trigger pulled past its press point.
+enum class PadButton : uint8_t {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  RightTrigger,
+  Count
+};
+constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
+
+// The key a pad button holds for the fight: A and B jump (Space), X and the right trigger attack
+// (J), the shoulders and Y use the power-ups (1, 2, 3), the d-pad steers like the arrows. 0 for
+// none (Start and Back are read as buttons).
+int PadKey(PadButton b);
+
 // Key code of a name: one letter or digit ("d", "D", "7"), or "space", "escape"/"esc", "return"/"enter",
 // "backspace", "tab", "delete", "up", "down", "left", "right", "shift", "ctrl", "f1".."f12". -1 if unknown.
 int KeyFromName(std::string_view name);
@@ -48,13 +78,16 @@ struct InputEvent {
     KeyDown,  // repeats of a held key are ignored
     KeyUp,
     Stick,       // a game controller's stick, x and y in -1..1 (y up)
-    ReleaseAll,  // focus lost: every key and pointer goes up
+    ReleaseAll,  // focus lost: every key, pad button and pointer goes up
+    PadDown,     // a game controller's button; repeats are ignored
+    PadUp,
   };
   Type type = Type::PointerMove;
   int pointerId = -1;
-  Vec2 position;  // pointer events
-  int key = 0;    // key events
-  Vec2 stick;     // Stick
+  Vec2 position;                    // pointer events
+  int key = 0;                      // key events
+  Vec2 stick;                       // Stick
+  PadButton button = PadButton::A;  // PadDown, PadUp
 
   static InputEvent Down(Vec2 p, int id = -1) { return Pointer(Type::PointerDown, p, id); }
   static InputEvent Move(Vec2 p, int id = -1) { return Pointer(Type::PointerMove, p, id); }
@@ -67,6 +100,8 @@ struct InputEvent {
     e.stick = v;
     return e;
   }
+  static InputEvent PadPress(PadButton b) { return PadEvent(Type::PadDown, b); }
+  static InputEvent PadRelease(PadButton b) { return PadEvent(Type::PadUp, b); }
   static InputEvent LoseFocus() {
     InputEvent e;
     e.type = Type::ReleaseAll;
@@ -85,6 +120,12 @@ struct InputEvent {
     InputEvent e;
     e.type = t;
     e.key = key;
+    return e;
+  }
+  static InputEvent PadEvent(Type t, PadButton b) {
+    InputEvent e;
+    e.type = t;
+    e.button = b;
     return e;
   }
 };
@@ -130,10 +171,21 @@ class Input {
   const std::vector<PointerState>& pointers() const { return pointers_; }
   const PointerState* FindPointer(int id) const;
 
+  // Held by the keyboard or by a pad button that stands for the key.
   bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
   bool GetKey(int key) const { return keysHeld_.count(key) > 0; }
   bool GetKeyUp(int key) const { return keysUp_.count(key) > 0; }
   bool anyKeyDown() const { return !keysDown_.empty(); }
+
+  bool GetButtonDown(PadButton b) const { return Bit(padDown_, b); }
+  bool GetButton(PadButton b) const { return Bit(padHeld_, b); }
+  bool GetButtonUp(PadButton b) const { return Bit(padUp_, b); }
+  // The game controller's left stick alone, x and y in -1..1 (y up).
+  Vec2 padStick() const { return stick_; }
+
+  // The menus' two common actions, this frame: back (Escape, or B) and pause (Escape, or Start).
+  bool GetBackDown() const;
+  bool GetPauseDown() const;
 
   // The virtual stick of a desktop: A/D or Left/Right give x, W/S or Up/Down give y (up = +1), each
   // -1, 0 or 1; a game controller's stick adds to it; both axes clamped to -1..1.
@@ -143,14 +195,22 @@ class Input {
   const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
 
  private:
+  using PadBits = std::array<bool, kPadButtons>;
+  static bool Bit(const PadBits& bits, PadButton b) { return bits[static_cast<size_t>(b)]; }
   void Apply(const InputEvent& e);
+  // Whether the keyboard or a held pad button holds a key; and the key's state brought up to date
+  // after one of its sources changed.
+  bool HeldBySomething(int key) const;
+  void UpdateKey(int key);
   PointerState& Pointer(int id);
   const PointerState* Primary() const;
 
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> frameEvents_;
   std::vector<PointerState> pointers_;
+  std::unordered_set<int> keyboard_;  // held on the keyboard
   std::unordered_set<int> keysHeld_, keysDown_, keysUp_;
+  PadBits padHeld_{}, padDown_{}, padUp_{};
   Vec2 stick_;
 };
 

@@ -108,6 +108,17 @@ Fonts::Face* Fonts::Load(Face& f) {
 
 bool Fonts::available() { return Font(false, 16) != nullptr; }
 
+std::u32string Fonts::MissingGlyphs(std::string_view s) {
+  TTF_Font* font = Font(HasCjk(s), 32);
+  std::u32string missing;
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = utf8::Next(s, i);
+    if (cp == U' ' || cp == U'\n' || cp == U'\t' || missing.find(cp) != std::u32string::npos) continue;
+    if (!font || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) missing.push_back(cp);
+  }
+  return missing;
+}
+
 TTF_Font* Fonts::Font(bool cjk, int pixelHeight) {
   if (latin_.path.empty() && !latin_.tried) latin_.path = files_.latin;
   if (cjk_.path.empty() && !cjk_.tried) cjk_.path = files_.cjk;
@@ -125,7 +136,9 @@ TTF_Font* Fonts::Font(bool cjk, int pixelHeight) {
   }
   if (cjk && face == &latin_ && !reportedNoCjk_) {
     reportedNoCjk_ = true;
-    Log::Warning("text: no CJK font found; Chinese text shows as boxes");
+    Log::Warning(
+        "text: no CJK font found (wqy-microhei.ttc, NotoSansCJK-Regular.ttc or wqy-zenhei.ttc; on Debian "
+        "the package fonts-wqy-microhei); Chinese and Japanese text shows as boxes");
   }
   pixelHeight = std::clamp(pixelHeight, 1, 1024);
   auto it = face->sizes.find(pixelHeight);

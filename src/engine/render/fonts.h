@@ -40,6 +40,9 @@ class Fonts {
   // A font whose lines are `pixelHeight` pixels apart; null when there is no font at all.
   TTF_Font* Font(bool cjk, int pixelHeight);
   bool available();
+  // The characters of the UTF-8 text that the font it is drawn in has no glyph for (each once, in
+  // order; blanks and line breaks are not drawn, so never missing). Everything when there is no font.
+  std::u32string MissingGlyphs(std::string_view utf8);
 
  private:
   Fonts();

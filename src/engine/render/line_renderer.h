@@ -1,7 +1,8 @@
 #pragma once
 // A thick line through points: limbs, ropes, laser beams, aim guides. Width and colour run from
 // the start to the end of the line (by length along it); widthCurve, when set, gives the width over
-// 0..1 of the length instead, times widthMultiplier.
+// 0..1 of the length instead, times widthMultiplier. An outline, when it has a width and a colour, is
+// a band of outlineColor that much wider on every side (round the ends too), drawn just beneath the line.
 #include <vector>
 
 #include "engine/core/curve.h"
@@ -21,6 +22,8 @@ class LineRenderer : public Renderer {
   Color startColor = Color::White();
   Color endColor = Color::White();
   int numCapVertices = 0;  // > 0: round ends with this many extra points each
+  float outlineWidth = 0;  // world units beyond the line's edge on each side; 0: none
+  Color outlineColor = Color::Clear();
 
   int positionCount() const { return static_cast<int>(positions_.size()); }
   void SetPositionCount(int n);
@@ -32,9 +35,15 @@ class LineRenderer : public Renderer {
   // Width in world units at t (0..1 of the length).
   float WidthAt(float t) const;
 
+  bool HasOutline() const { return outlineWidth > 0 && outlineColor.a > 0; }
+
   void Draw(Canvas& canvas, const Camera& camera) override;
 
  private:
+  // Triangles of the strip through the screen points, each side `extra` pixels wider than the line;
+  // all in `flat` when given, else in the line's own colours.
+  void BuildStrip(const std::vector<Vec2>& pts, bool closed, float ppu, float extra, const Color* flat);
+
   std::vector<Vec3> positions_;
   std::vector<Vertex2D> verts_;
   std::vector<int> indices_;

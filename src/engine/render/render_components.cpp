@@ -17,6 +17,9 @@ namespace {
 
 using nlohmann::json;
 
+// An outline is a rim, not a second shape: a few tenths of a unit at most.
+constexpr float kMaxOutline = 10;
+
 // A constant, or [min, max].
 MinMax Range(const FieldReader& r, const char* key, MinMax def) {
   const json* v = r.Get(key);
@@ -77,6 +80,8 @@ void ReadLineRenderer(LineRenderer& line, const FieldReader& r) {
   line.startColor = line.endColor = color;
   line.numCapVertices = r.Int("caps", line.numCapVertices);
   line.sortingOrder = r.Int("sortingOrder", line.sortingOrder);
+  line.outlineWidth = r.Within("outlineWidth", line.outlineWidth, 0, kMaxOutline);
+  line.outlineColor = r.Colour("outlineColor", line.outlineColor);
 }
 
 void RegisterRenderComponents() {
@@ -90,6 +95,8 @@ void RegisterRenderComponents() {
     s->color = r.Colour("color", s->color);
     s->size = r.Pair("size", s->size);
     s->sortingOrder = r.Int("sortingOrder", s->sortingOrder);
+    s->outlineWidth = r.Within("outlineWidth", s->outlineWidth, 0, kMaxOutline);
+    s->outlineColor = r.Colour("outlineColor", s->outlineColor);
     r.Enabled(*s);
   });
   ComponentRegistry::Register("Camera", [](GameObject& obj, const json& d, BuildContext& ctx) {

@@ -1,8 +1,8 @@
 #pragma once
 // Template loaders for the drawing components:
 //
-//   LineRenderer    width, color, caps, sortingOrder
-//   SpriteRenderer  sprite, color, size [w, h], sortingOrder
+//   LineRenderer    width, color, caps, sortingOrder, outlineWidth (0..10), outlineColor
+//   SpriteRenderer  sprite, color, size [w, h], sortingOrder, outlineWidth (0..10), outlineColor
 //   Camera          orthographicSize, backgroundColor, cullingMask
 //   ParticleSystem  duration, looping, playOnAwake, startLifetime/startSpeed/startSize (a number or
 //                   [min, max]), startColor, gravityModifier, maxParticles (0..10000), colorOverLifetime,

@@ -15,6 +15,8 @@
 //   UICamera         eventMask (a number, or a list of layers), depth
 //   UIButton         normalColor, hoverColor, pressedColor, disabledColor, isEnabled,
 //                    target (path from the template root to the tinted widget), enabled
+//   UIFocusScope     navigable, firstSelected and backButton (paths from the template root to a
+//                    button's widget)
 //   UIGrid           arrangement ("horizontal" | "vertical"), cellWidth, cellHeight, maxPerLine,
 //                    sorting ("none" | "alphabetic"), pivot [x,y]
 //   UIScrollView     movement ("horizontal" | "vertical" | "unrestricted"), restrictWithinPanel,
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "engine/scene/template.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -180,6 +183,18 @@ void RegisterUIComponents() {
     if (r.Path("target", target) && !target.empty())
       r.LinkAt<Widget>("target", target, b, [b](Widget* w) { b->tweenTarget = w; });
     r.Enabled(*b);
+  });
+  ComponentRegistry::Register("UIFocusScope", [](GameObject& obj, const json& d, BuildContext& ctx) {
+    FieldReader r(obj, "UIFocusScope", d, ctx);
+    auto* f = obj.AddComponent<UIFocusScope>();
+    f->navigable = r.Bool("navigable", f->navigable);
+    std::string path;
+    if (r.Path("firstSelected", path) && !path.empty())
+      r.LinkAt<Widget>("firstSelected", path, f, [f](Widget* w) { f->firstSelected = w; });
+    path.clear();
+    if (r.Path("backButton", path) && !path.empty())
+      r.LinkAt<Widget>("backButton", path, f, [f](Widget* w) { f->backButton = w; });
+    r.Enabled(*f);
   });
   ComponentRegistry::Register("UIGrid", [](GameObject& obj, const json& d, BuildContext& ctx) {
     FieldReader r(obj, "UIGrid", d, ctx);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/scroll_view.h"
 
 namespace engine {
@@ -133,6 +134,23 @@ void SendHover(Widget* w, bool over) {
   if (alive) w->onHover(over);
 }
 
+// A light frame just outside the focused button, edged in dark so it shows on light and dark alike.
+void DrawFocusRing(Draw2D& draw, const UIEntry& e, float scale) {
+  auto frame = [&](float gap, float width, const Color& c) {
+    const Rect& r = e.draw.rect;
+    const float x0 = r.x - gap - width, y0 = r.y - gap - width;
+    const float w = r.w + 2 * (gap + width), h = r.h + 2 * (gap + width);
+    draw.FillRect({x0, y0, w, width}, c);
+    draw.FillRect({x0, y0 + h - width, w, width}, c);
+    draw.FillRect({x0, y0 + width, width, h - 2 * width}, c);
+    draw.FillRect({x0 + w - width, y0 + width, width, h - 2 * width}, c);
+  };
+  if (e.clipped) draw.PushClip(e.clip);
+  frame(4 * scale, 8 * scale, Color(0.05f, 0.05f, 0.1f, 0.6f));
+  frame(6 * scale, 5 * scale, Color(1, 0.93f, 0.55f, 1));
+  if (e.clipped) draw.PopClip();
+}
+
 UIScrollView* ScrollViewOf(Widget* w) {
   UIScrollView* sv = w->GetComponentInParent<UIScrollView>();
   return sv && sv->isActiveAndEnabled() ? sv : nullptr;
@@ -166,12 +184,17 @@ std::vector<UIEntry> LayoutCanvas(UIRoot& root) { return Layout(root, nullptr); 
 
 void DrawUI(Scene& scene, Draw2D& draw) {
   Vec2 surface = draw.canvasSize();
+  UINavigator* nav = scene.engine() ? UINavigator::Find(*scene.engine()) : nullptr;
+  Widget* focus = nav && nav->highlightVisible() ? nav->focused(scene) : nullptr;
   for (UIRoot* root : RootsInOrder(scene)) {
     if (surface.x > 0 && surface.y > 0) root->screenSize = surface;
     bool pushed = false;
     Rect current;
     Rect screen{0, 0, root->screenSize.x, root->screenSize.y};
-    for (const UIEntry& e : Layout(*root, &draw)) {
+    const UIEntry* ring = nullptr;
+    const std::vector<UIEntry> entries = Layout(*root, &draw);
+    for (const UIEntry& e : entries) {
+      if (e.widget == focus) ring = &e;
       const Rect& r = e.draw.rect;
       if (r.w <= 0 || r.h <= 0 || !Overlaps(r, screen)) continue;
       if (e.clipped && !Overlaps(r, e.clip)) continue;
@@ -187,7 +210,18 @@ void DrawUI(Scene& scene, Draw2D& draw) {
       e.widget->Draw(draw, e.draw);
     }
     if (pushed) draw.PopClip();
+    // Over everything of its canvas, so no neighbour hides it.
+    if (ring) DrawFocusRing(draw, *ring, root->scaleFactor());
   }
+}
+
+void TapWidget(Widget& w) {
+  Ref<Widget> alive(&w);
+  const Vec2 at = w.worldCenter();
+  const PointerEvent e{kKeyPointer, at, {}, at, nullptr};
+  Send(&w, Kind::Press, e);
+  if (alive && Usable(alive.get())) Send(alive.get(), Kind::Release, e);
+  if (alive && Usable(alive.get())) Send(alive.get(), Kind::Click, e);
 }
 
 bool WantsPointer(const Widget& w) {
@@ -219,7 +253,9 @@ Widget* HitTest(Scene& scene, Vec2 p, UICamera** camera) {
 UIEventSystem& UIEventSystem::Install(Engine& engine) {
   InputSystem& input = InputSystem::Install(engine);
   if (UIEventSystem* s = input.FindConsumer<UIEventSystem>()) return *s;
-  return *input.AddConsumer(std::make_unique<UIEventSystem>());
+  UIEventSystem* s = input.AddConsumer(std::make_unique<UIEventSystem>());
+  UINavigator::Install(engine);
+  return *s;
 }
 
 Widget* UIEventSystem::pressed(int pointerId) const {

@@ -15,8 +15,9 @@ namespace engine {
 class UIScrollView;
 
 // Draws every active UIRoot of the scene (in sortingOrder) and its active widgets in drawing order
-// through `draw`; scroll views clip their content. Also takes the surface's size as the canvases'
-// screen size. The window calls it after drawing the world.
+// through `draw`; scroll views clip their content; the focused button (focus.h) gets its highlight.
+// Also takes the surface's size as the canvases' screen size. The window calls it after drawing the
+// world.
 void DrawUI(Scene& scene, Draw2D& draw);
 
 // One widget of a canvas as laid out now.
@@ -35,10 +36,16 @@ bool WantsPointer(const Widget& w);
 // *camera. Null if none.
 Widget* HitTest(Scene& scene, Vec2 canvasPoint, UICamera** camera = nullptr);
 
+// A press, a release and a click at the widget's centre, as a tap on it would give them: how a key
+// presses the focused button. The pointer id is kKeyPointer.
+constexpr int kKeyPointer = -2;
+void TapWidget(Widget& w);
+
 // Replays each frame's pointer events onto widgets: press to the top-most widget under the pointer,
 // drags and the release to the widget pressed, a click when the release is over the same widget (and
 // a scroll view under it did not scroll further than clickDragThreshold). Presses inside a scroll
-// view also drag the view. Installed into the engine's input by the first UIRoot.
+// view also drag the view. Installed into the engine's input by the first UIRoot, with the keyboard
+// and game controller's navigator (focus.h) after it.
 class UIEventSystem : public InputConsumer {
  public:
   static UIEventSystem& Install(Engine& engine);

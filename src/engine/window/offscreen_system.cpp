@@ -23,7 +23,8 @@ void OffscreenSystem::RequestScreenshot(std::string path, int64_t frame) {
 
 void OffscreenSystem::AfterFrame(Engine& engine) {
   bool shot = !done_ && frame_ > 0 && engine.time().frameCount() >= frame_;
-  if (!shot && !drawEveryFrame) return;
+  const bool asked = drawFrame_ > 0 && engine.time().frameCount() == drawFrame_;
+  if (!shot && !asked && !drawEveryFrame) return;
   DrawFrame(engine, *canvas_);
   ++drawn_;
   if (shot) {

@@ -2,6 +2,7 @@
 // Drawing without a window, for headless runs: the frame is drawn into an off-screen canvas only when
 // something wants it (a screenshot at a frame, or every frame when asked), so plain headless runs pay
 // nothing for drawing. The pixels are the same on every run.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class OffscreenSystem : public EngineSystem {
   void RequestScreenshot(std::string path, int64_t frame);
   bool screenshotTaken() const { return done_; }
   bool screenshotFailed() const { return failed_; }
+  // Draws frame `frame` without writing it anywhere (so that what is measured when drawn, such as
+  // text, is as a window would have it).
+  void RequestDraw(int64_t frame) { drawFrame_ = std::max<int64_t>(frame, 1); }
   bool drawEveryFrame = false;
   int64_t framesDrawn() const { return drawn_; }
 
@@ -31,6 +35,7 @@ class OffscreenSystem : public EngineSystem {
   std::unique_ptr<OffscreenCanvas> canvas_;
   std::string path_;
   int64_t frame_ = -1;
+  int64_t drawFrame_ = -1;
   bool done_ = false;
   bool failed_ = false;
   int64_t drawn_ = 0;

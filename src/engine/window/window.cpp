@@ -7,7 +7,6 @@
 #endif
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,9 +113,10 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     SDL_SetError("SDL found only its %s video driver", driver.c_str());
     return fail("no display to show a window on");
   }
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no controller support is no error
+  Gamepad::Init();  // optional: no controller support is no error
   ++g_videoUsers;
   std::unique_ptr<Window> w(new Window());
+  w->gamepad_ = std::make_unique<Gamepad>();
   w->canvasSize_ = config.canvasSize;
 
   int width = config.width, height = config.height;
@@ -163,11 +163,11 @@ void KeepLoadedLibraries() {}
 Window::~Window() {
   KeepLoadedLibraries();
   canvas_.reset();
-  if (controller_) SDL_GameControllerClose(controller_);
+  gamepad_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (g_videoUsers > 0 && --g_videoUsers == 0) {
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    Gamepad::Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 }
@@ -247,62 +247,10 @@ bool Window::Handle(const SDL_Event& e, Engine& engine, Input& input) {
       return true;
     }
     case SDL_CONTROLLERDEVICEADDED:
-      if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
-      return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
-        SDL_GameControllerClose(controller_);
-        controller_ = nullptr;
-        stick_ = {};
-        input.Feed(InputEvent::Stick(stick_));
-        if (rightTrigger_) input.Feed(InputEvent::KeyRelease('j'));
-        rightTrigger_ = false;
-      }
-      return true;
-    case SDL_CONTROLLERAXISMOTION: {
-      float v = e.caxis.value / 32767.0f;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-        // The right trigger attacks like X; a gap between press and release points keeps a trigger
-        // resting near one of them from chattering.
-        bool held = rightTrigger_ ? v > 0.3f : v > 0.6f;
-        if (held != rightTrigger_) input.Feed(held ? InputEvent::KeyPress('j') : InputEvent::KeyRelease('j'));
-        rightTrigger_ = held;
-        return true;
-      }
-      // A small dead zone, so a resting stick reads zero.
-      if (std::fabs(v) < 0.2f) v = 0;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        stick_.x = Clamp(v, -1, 1);
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        stick_.y = Clamp(-v, -1, 1);
-      else
-        return true;
-      input.Feed(InputEvent::Stick(stick_));
-      return true;
-    }
+    case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      // The buttons stand for the keys a keyboard player would press: A (and B) jump, X attacks,
-      // the shoulders and Y use the heal, immortality and freeze power-ups, Start pauses, the d-pad
-      // steers like the arrow keys.
-      int k = 0;
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_B: k = Key::Space; break;
-        case SDL_CONTROLLER_BUTTON_X: k = 'j'; break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: k = '1'; break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: k = '2'; break;
-        case SDL_CONTROLLER_BUTTON_Y: k = '3'; break;
-        case SDL_CONTROLLER_BUTTON_START: k = Key::Escape; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = Key::Left; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = Key::Right; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = Key::Up; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = Key::Down; break;
-        default: break;
-      }
-      if (k) input.Feed(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
-      return true;
-    }
+    case SDL_CONTROLLERBUTTONUP: return gamepad_ && gamepad_->Handle(e, input);
     default: return false;
   }
 }

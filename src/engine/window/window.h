@@ -1,7 +1,7 @@
 #pragma once
 // The game's window: a resizable landscape window whose 1920×1080 canvas is letterboxed into it, sharp
 // on high-density screens; F11 toggles full screen. WindowSystem runs it inside the engine's frame:
-// SDL events become input (mouse, touch, keys and a game controller's stick, in canvas pixels), the
+// SDL events become input (mouse, touch, keys and a game controller, in canvas pixels), the
 // frame is drawn (world, then UI) and presented, and frames are held to Time::targetFrameRate on a
 // real clock. Closing the window asks the engine to quit.
 #include <cstdint>
@@ -10,10 +10,10 @@
 
 #include "engine/app/engine.h"
 #include "engine/render/sdl_canvas.h"
+#include "engine/window/gamepad.h"
 
 struct SDL_Window;
 union SDL_Event;
-typedef struct _SDL_GameController SDL_GameController;
 
 namespace engine {
 
@@ -58,9 +58,7 @@ class Window {
   struct SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;
   Vec2 canvasSize_;
-  SDL_GameController* controller_ = nullptr;
-  Vec2 stick_;
-  bool rightTrigger_ = false;  // the right trigger is past its press point and holds the attack key
+  std::unique_ptr<Gamepad> gamepad_;
 };
 
 class WindowSystem : public EngineSystem {

@@ -141,10 +141,82 @@ TEST_F(InputTest, KeysAndStickMakeTheVirtualAxis) {
   }
 }
 
+// A pad button holds the key it stands for, so the fight reads keys alone; the key is held while
+// either the keyboard or a button holds it, and the frame's events tell the two apart.
+TEST_F(InputTest, PadButtonsAreButtonsAndHoldTheirKeys) {
+  using P = PadButton;
+  struct Frame {
+    std::vector<InputEvent> events;
+    bool spaceDown, spaceHeld, spaceUp;
+    bool aDown, bHeld;
+  };
+  const std::vector<Frame> frames = {
+      {{InputEvent::PadPress(P::A)}, true, true, false, true, false},
+      {{InputEvent::PadPress(P::A)}, false, true, false, false, false},  // a repeat is no new press
+      {{InputEvent::PadPress(P::B)}, false, true, false, false, true},   // B stands for Space too
+      {{InputEvent::PadRelease(P::A)}, false, true, false, false, true},
+      {{InputEvent::KeyPress(Key::Space)}, false, true, false, false, true},
+      {{InputEvent::PadRelease(P::B)}, false, true, false, false, false},  // the keyboard still holds it
+      {{InputEvent::KeyRelease(Key::Space)}, false, false, true, false, false},
+      {{InputEvent::PadRelease(P::B)}, false, false, false, false, false},  // up without down
+  };
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    Step(frames[i].events);
+    EXPECT_EQ(in.GetKeyDown(Key::Space), frames[i].spaceDown);
+    EXPECT_EQ(in.GetKey(Key::Space), frames[i].spaceHeld);
+    EXPECT_EQ(in.GetKeyUp(Key::Space), frames[i].spaceUp);
+    EXPECT_EQ(in.GetButtonDown(P::A), frames[i].aDown);
+    EXPECT_EQ(in.GetButton(P::B), frames[i].bHeld);
+  }
+
+  struct Stands {
+    PadButton button;
+    int key;
+  };
+  for (const Stands& s : {Stands{P::X, 'j'}, Stands{P::RightTrigger, 'j'}, Stands{P::LeftShoulder, '1'},
+                          Stands{P::RightShoulder, '2'}, Stands{P::Y, '3'}, Stands{P::DpadLeft, Key::Left},
+                          Stands{P::DpadUp, Key::Up}, Stands{P::Start, 0}, Stands{P::Back, 0}}) {
+    SCOPED_TRACE(static_cast<int>(s.button));
+    EXPECT_EQ(PadKey(s.button), s.key);
+    Step({InputEvent::PadPress(s.button)});
+    EXPECT_TRUE(in.GetButtonDown(s.button));
+    if (s.key) {
+      EXPECT_TRUE(in.GetKeyDown(s.key));
+    }
+    // The frame's key events are the keyboard's: a menu pressing on Space must not hear B.
+    for (const InputEvent& e : in.frameEvents()) EXPECT_NE(e.type, InputEvent::Type::KeyDown);
+    Step({InputEvent::PadRelease(s.button)});
+  }
+  EXPECT_EQ(in.GetAxis(), (Vec2{0, 0}));
+  Step({InputEvent::PadPress(P::DpadRight)});
+  EXPECT_EQ(in.GetAxis(), (Vec2{1, 0})) << "the d-pad steers like the arrows";
+}
+
+TEST_F(InputTest, BackAndPauseComeFromEscapeOrTheirPadButtons) {
+  struct Case {
+    InputEvent press;
+    bool back, pause;
+  };
+  for (const Case& c :
+       {Case{InputEvent::KeyPress(Key::Escape), true, true}, Case{InputEvent::PadPress(PadButton::B), true, false},
+        Case{InputEvent::PadPress(PadButton::Start), false, true}, Case{InputEvent::KeyPress(Key::Space), false, false},
+        Case{InputEvent::PadPress(PadButton::A), false, false}}) {
+    Step({c.press});
+    EXPECT_EQ(in.GetBackDown(), c.back);
+    EXPECT_EQ(in.GetPauseDown(), c.pause);
+    Step();
+    EXPECT_FALSE(in.GetBackDown() || in.GetPauseDown()) << "only in the frame of the press";
+    Step({InputEvent::LoseFocus()});
+  }
+}
+
 TEST_F(InputTest, LosingFocusReleasesEverything) {
   Step({InputEvent::KeyPress('j'), InputEvent::KeyPress(Key::Space), InputEvent::Down({50, 50}, 2),
-        InputEvent::Stick({1, 0})});
+        InputEvent::Stick({1, 0}), InputEvent::PadPress(PadButton::LeftShoulder)});
   Step({InputEvent::LoseFocus()});
+  EXPECT_TRUE(in.GetButtonUp(PadButton::LeftShoulder));
+  EXPECT_FALSE(in.GetKey('1'));
   EXPECT_TRUE(in.GetKeyUp('j'));
   EXPECT_TRUE(in.GetKeyUp(Key::Space));
   EXPECT_FALSE(in.GetKey('j'));

@@ -112,6 +112,17 @@ TEST_F(Text, LinesAreTheirSizeApartAndAlignInTheRect) {
 TEST_F(Text, ChineseUsesTheCjkFontAndBrokenUtf8StillLaysOut) {
   EXPECT_TRUE(LayoutText("你好", style, 0).cjk);
   EXPECT_FALSE(LayoutText("hello", style, 0).cjk);
+  // Japanese kana, the long-vowel mark and full-width punctuation need the CJK font too; accented
+  // Latin does not.
+  for (const char* s : {"エンドレス", "アドベンチャー！", "左側：移動・照準", "確定要退出游戏吗？"}) {
+    EXPECT_TRUE(LayoutText(s, style, 0).cjk) << s;
+    EXPECT_EQ(Fonts::Get().MissingGlyphs(s), U"") << s;
+  }
+  for (const char* s : {"¡A LUCHAR!", "¿Seguro que quieres salir?", "Munición, daño"}) {
+    EXPECT_FALSE(LayoutText(s, style, 0).cjk) << s;
+    EXPECT_EQ(Fonts::Get().MissingGlyphs(s), U"") << s;
+  }
+  EXPECT_EQ(Fonts::Get().MissingGlyphs("a\U0010FFFD b \U0010FFFD"), U"\U0010FFFD") << "a private-use character";
   TextLayout broken = LayoutText("ok\xff\xfe tail \xe4\xbd", style, 300);
   EXPECT_FALSE(broken.lines.empty());
   EXPECT_GT(broken.size.x, 0);
@@ -192,6 +203,29 @@ TEST(TextWithoutFonts, LogsOneClearLineAndDrawsNothing) {
   Log::SetQuiet(false);
   Fonts::Get().SetFiles(saved);
   EXPECT_TRUE(Fonts::Get().available());
+}
+
+// With a Latin font only, CJK text falls back to it: its glyphs are said to be missing, and one
+// warning names the font to install.
+TEST(TextWithoutFonts, WithoutACjkFontCjkTextIsMissingItsGlyphsWithOneWarning) {
+  FontFiles saved = Fonts::Get().files();
+  FontFiles latinOnly;
+  latinOnly.latin = saved.latin.empty() ? saved.cjk : saved.latin;
+  ASSERT_NE(latinOnly.latin.find("DejaVu"), std::string::npos) << "the test needs fonts-dejavu-core";
+  Fonts::Get().SetFiles(latinOnly);
+  Log::ClearLines();
+  Log::SetQuiet(true);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Fonts::Get().MissingGlyphs("エンドレス"), U"エンドレス");
+    EXPECT_EQ(Fonts::Get().MissingGlyphs("你好 ok"), U"你好");
+  }
+  EXPECT_EQ(Fonts::Get().MissingGlyphs("¡Pausa!"), U"");
+  int warnings = 0;
+  for (auto& l : Log::Lines())
+    warnings += l.level == LogLevel::Warning && l.text.find("fonts-wqy-microhei") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  Log::SetQuiet(false);
+  Fonts::Get().SetFiles(saved);
 }
 
 }  // namespace
