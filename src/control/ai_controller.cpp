@@ -1,6 +1,7 @@
 #include "control/ai_controller.h"
 
 #include <cmath>
+#include <optional>
 
 #include "character/character_information.h"
 #include "character/character_movement.h"
@@ -9,6 +10,7 @@
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
+#include "control/edge_probe.h"
 #include "control/weapon_search.h"
 #include "engine/app/engine.h"
 #include "engine/physics/rigidbody.h"
@@ -163,8 +165,16 @@ void AIController::RunTowards(float direction) {
 }
 
 void AIController::ToTargetWeapon() {
-  if (!targetWeapon) return;
-  RunTowards(SignOrPlus(targetWeapon->transform().position().z - OwnPosition().z));
+  if (!targetWeapon || !info) return;
+  const engine::Vec3 weapon = targetWeapon->transform().position();
+  // Never off the arena for it: a gap on the way is jumped, a weapon at the very edge is left there.
+  const EdgeProbe::Step run = EdgeProbe::Steer(*info, SignOrPlus(weapon.z - OwnPosition().z), weapon);
+  if (run.jump) AIJump();
+  if (run.direction == 0) {
+    if (step) step->StopRunAnimation();
+    return;
+  }
+  RunTowards(run.direction);
 }
 
 void AIController::KeepRangeWithStickman() {
@@ -181,13 +191,18 @@ void AIController::KeepRangeWithStickman() {
   else if (d > range * (1 + rangeDelta) * m)
     dir = 1;
   const float move = dir * SignOrPlus(enemy.z - self.z);
-  if (move == 0) {
+  // Off the arena is no way to keep a distance: at its edge it stands and fights instead, and a gap on
+  // the way in is jumped. Elsewhere the run is the one chosen above.
+  const EdgeProbe::Step run = info ? EdgeProbe::Steer(*info, move, dir > 0 ? std::optional(enemy) : std::nullopt)
+                                   : EdgeProbe::Step{move, false};
+  if (run.jump) AIJump();
+  if (run.direction == 0) {
     if (step) step->StopRunAnimation();
-    canAttack = true;
   } else {
-    RunTowards(move);
-    canAttack = false;
+    RunTowards(run.direction);
   }
+  // Held at an edge it counts as inside its band.
+  canAttack = move == 0 || run.direction != move;
 }
 
 void AIController::AimTargetStickman(engine::Vec3 target) {

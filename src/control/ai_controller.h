@@ -4,6 +4,10 @@
 // from its enemy along the arena, aims at it and attacks in range. It jumps now and then, at walls and
 // towards weapons above it. It acts only through the stickman's own components, as a person would.
 //
+// None of its runs leaves the arena (EdgeProbe): where backing away, closing in or running for a
+// weapon would take it over the end of its floor or into a deadly bound, it stands there (and fights:
+// it counts as inside its band), or jumps the gap when what it runs for lies beyond it.
+//
 // Every 2 s (first after 3) it also looks at who hurt it most since the last look, and turns on that
 // enemy while it lives. Demo stickmen of the menu skip that look and jump more often.
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "character/character_health.h"
@@ -10,6 +11,7 @@
 #include "combat/weapon.h"
 #include "control/controller.h"
 #include "control/desktop_controls.h"
+#include "control/edge_probe.h"
 #include "control/game_joystick.h"
 #include "control/weapon_search.h"
 #include "engine/app/engine.h"
@@ -117,6 +119,7 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
     }
 
   float run = 0;
+  std::optional<Vec3> goal;  // what a run goes for; none when it backs away
   bool jump = false;
   bool attack = false;
   Weapon* weapon = armed ? nullptr : LooseWeaponToChase(self);
@@ -133,6 +136,7 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
   if (weapon) {
     const Vec3 w = weapon->transform().position();
     run = Towards(self.z, w.z);
+    goal = w;
     // Up onto the ledge it lies on; the second push of the stick is the air jump.
     if (w.y > self.y + 0.6f && std::abs(w.z - self.z) < 2.5f) jump = true;
     // An opponent in the way gets struck on the run.
@@ -142,18 +146,27 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
     const float d = std::abs(e.z - self.z);
     const float toward = Towards(self.z, e.z);
     if (armed) {
-      if (d < gunRange * (1 - gunBand))
+      if (d < gunRange * (1 - gunBand)) {
         run = -toward;
-      else if (d > gunRange * (1 + gunBand))
+      } else if (d > gunRange * (1 + gunBand)) {
         run = toward;
+        goal = e;
+      }
       attack = d < fireReach && std::abs(e.y - self.y) < 3;
     } else {
       // Close in to striking distance; a step back only when right on top of it.
-      if (d > punchReach * 0.7f) run = toward;
+      if (d > punchReach * 0.7f) {
+        run = toward;
+        goal = e;
+      }
       attack = enemyDistance < punchReach;
     }
     if (e.y > self.y + 1.5f && d < 3) jump = true;
   }
+  // Never off the arena: at its edge it stands (and fights) instead, and a gap on the way is jumped.
+  const EdgeProbe::Step step = EdgeProbe::Steer(me, run, goal);
+  run = step.direction;
+  jump |= step.jump;
   if (run != 0 && me.sinceWall < wallMemory) jump = true;
   if (scene().engine()->random().Value() < jumpChance) jump = true;
 

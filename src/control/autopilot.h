@@ -1,13 +1,14 @@
 #pragma once
 // Plays the human slot with the inputs a person has: it writes the stick's externalValue and presses
 // the attack and power-up buttons of Game::instance's playerController, and answers the revive offer.
-// It reads only what is on screen: where the stickmen and the loose weapons are, the health bars, the
-// weapon in its own hand, and whether its stickman is against a wall.
+// It reads only what is on screen: where the stickmen, the loose weapons and the ends of the floors
+// are, the health bars, the weapon in its own hand, and whether its stickman is against a wall.
 //
 // Each frame, while its stickman lives: unarmed, it runs for the nearest loose weapon (jumping when the
 // weapon is above it); otherwise it keeps a distance from the nearest living opponent (a gun range
 // while armed, close enough to strike while unarmed) and holds the attack button while that opponent
-// is in reach. It jumps at walls, at opponents above it and now and then. It heals under ~35 % health
+// is in reach. It never runs off the arena (EdgeProbe): at an edge it stands and fights, and a gap on
+// its way is jumped. It jumps at walls, at opponents above it and now and then. It heals under ~35 % health
 // and freezes the others when two of them are near. The first revive offer of a match is taken, later
 // ones are declined. The desktop keyboard and mouse are switched off so they do not fight it.
 //

@@ -64,6 +64,22 @@
   X(float, coyoteTime, 0.2f, 0, "seconds a ground jump is still allowed after leaving the ground")               \
   X(float, computerJumpEvery, 0.2f, 0, "least seconds between two jumps of a computer opponent")                 \
   X(float, computerWallMemory, 0.4f, 0, "a wall touched this many seconds ago makes a running opponent jump")    \
+  X(float, edgeLookAhead, 1, 0, "how far ahead of a computer-driven stickman the footing must go on")            \
+  X(float, edgeStopTime, 0.5f, 0, "seconds of its speed it slides on once it stops pushing: adds to that")       \
+  X(float, edgeBrakeAbove, 0.3f, 0, "at an edge it pushes back while sliding towards it faster than this")       \
+  X(float, edgeLandingDepth, 40, 0, "a landing farther down than this is no footing")                            \
+  X(float, edgeJumpAt, 1, 0, "how near a gap has to be before it jumps it")                                      \
+  X(float, edgeJumpPastGoal, 2.5f, 0, "a jump that lands farther past what it went for does not get there")      \
+  X(float, edgeLandingSlack, 1, 0, "a flight this much shorter than foreseen must still come down on footing")  \
+  X(float, edgeJumpRise, 2.3f, 0.001f, "how high a stickman's jump from the ground lifts its body")              \
+  X(float, edgeJumpApex, 0.47f, 0.001f, "seconds that jump rises")                                               \
+  X(float, edgeAirJumpRise, 1.9f, 0.001f, "how high its air jump lifts it")                                      \
+  X(float, edgeAirJumpApex, 0.45f, 0.001f, "seconds the air jump rises")                                         \
+  X(float, edgeAirJumpAfter, 0.25f, 0, "seconds after a jump at a gap that its air jump is counted on")          \
+  X(float, edgeFallGravity, 13, 0.001f, "how fast a falling stickman speeds up (units/s each second)")           \
+  X(float, edgeRunSpeed, 6.7f, 0.001f, "a stickman's running speed, on the ground and in the air")               \
+  X(float, edgeAirPush, 4, 0, "how fast the run changes its speed in the air (units/s each second)")             \
+  X(float, edgeStandHeight, 1.2f, 0, "height of a standing stickman's main body above its feet")                 \
   X(float, lowestWeapon, -6.5f, -1e6f, "loose weapons below this height are not gone for")                       \
   X(float, computerWeaponReach, 1000, 0, "farther loose weapons are not gone for by the opponents")              \
   X(float, computerFirstCheck, 3, 0, "seconds to an opponent's first look at who hurt it most")                  \

@@ -4,7 +4,8 @@
 // fling a body past any sensible speed, damping and bounce that add energy, NaN or infinite numbers.
 //
 //   Rigidbody          mass (above 0, at most 10000), drag and angularDrag (clamped to 0..1: Bullet's
-//                      damping stops at 1), maxAngularVelocity (0..10000), useGravity, isKinematic,
+//                      damping stops at 1), maxAngularVelocity (0..10000), maxLinearVelocity
+//                      (0..10000, 0: none), useGravity, isKinematic,
 //                      detectCollisions, collisionDetection ("discrete" | "continuous"),
 //                      freezePosition [x,y,z] and freezeRotation [x,y,z] (non-zero freezes that axis),
 //                      velocity, angularVelocity (each axis -1000..1000), enabled
@@ -78,6 +79,7 @@ void LoadRigidbody(GameObject& obj, const json& d, BuildContext& ctx) {
   rb->SetDrag(r.Clamped("drag", rb->drag(), 0, 1));
   rb->SetAngularDrag(r.Clamped("angularDrag", rb->angularDrag(), 0, 1));
   rb->SetMaxAngularVelocity(r.Within("maxAngularVelocity", rb->maxAngularVelocity(), 0, 1e4f));
+  rb->SetMaxLinearVelocity(r.Within("maxLinearVelocity", rb->maxLinearVelocity(), 0, 1e4f));
   rb->SetUseGravity(r.Bool("useGravity", rb->useGravity()));
   rb->SetIsKinematic(r.Bool("isKinematic", rb->isKinematic()));
   rb->SetDetectCollisions(r.Bool("detectCollisions", rb->detectCollisions()));

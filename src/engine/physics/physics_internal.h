@@ -58,6 +58,8 @@ struct BodyRecord {
   Vec3 unitInertia{1, 1, 1};  // principal moments for a mass of 1
   float minExtent = 0;        // for CCD
   float maxAngularVelocity = 7;
+  float maxLinearVelocity = 0;  // 0: none
+  int blastSteps = 0;           // steps left in which a blast may carry the body past that limit
   bool kinematic = false;
   bool inWorld = false;
   bool shapeDirty = true;
@@ -147,6 +149,7 @@ struct WorldImpl {
   void SyncIn();
   void ConnectWaitingJoints();
   void ApplyJointSprings();
+  void LimitSpeeds();  // after a step, each body to its linear speed limit
   void SyncOut();
   void Gather();
   void Dispatch();

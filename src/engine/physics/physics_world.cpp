@@ -545,6 +545,21 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   }
 }
 
+void WorldImpl::LimitSpeeds() {
+  for (BodyRecord* r : dynamics) {
+    const btScalar max = r->maxLinearVelocity;
+    if (max <= 0 || r->kinematic) continue;
+    if (r->blastSteps > 0) {
+      --r->blastSteps;
+      continue;
+    }
+    btRigidBody* b = r->body.get();
+    const btVector3& v = b->getLinearVelocity();
+    const btScalar l2 = v.length2();
+    if (l2 > max * max) b->setLinearVelocity(v * (max / btSqrt(l2)));
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
   WorldImpl& w = *impl_;
   if (!(dt > 0)) return;
@@ -552,6 +567,7 @@ void PhysicsWorld::Step(float dt) {
   if (!w.waitingJoints.empty()) w.ConnectWaitingJoints();
   if (!w.springJoints.empty()) w.ApplyJointSprings();
   w.world.stepSimulation(dt, 1, dt);
+  w.LimitSpeeds();
   w.SyncOut();
   w.Gather();
 }

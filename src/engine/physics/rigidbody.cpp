@@ -33,6 +33,7 @@ void Rigidbody::ApplyDynamics() {
   btRigidBody* b = r.body.get();
   r.kinematic = kinematic_;
   r.maxAngularVelocity = maxAngularVelocity_;
+  r.maxLinearVelocity = maxLinearVelocity_;
   if (kinematic_) {
     b->setMassProps(0, btVector3(0, 0, 0));  // also marks it static: undone next
     b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -128,6 +129,11 @@ void Rigidbody::SetMaxAngularVelocity(float w) {
   if (rec_) rec_->maxAngularVelocity = maxAngularVelocity_;
 }
 
+void Rigidbody::SetMaxLinearVelocity(float v) {
+  maxLinearVelocity_ = std::max(0.0f, v);
+  if (rec_) rec_->maxLinearVelocity = maxLinearVelocity_;
+}
+
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
   ccd_ = mode;
   if (rec_) ApplyDynamics();
@@ -141,7 +147,19 @@ void Rigidbody::SetConstraints(uint32_t bits) {
 // --- state ------------------------------------------------------------------------------------------
 
 Vec3 Rigidbody::velocity() const { return rec_ ? ToVec(rec_->body->getLinearVelocity()) : Vec3{}; }
-void Rigidbody::SetVelocity(const Vec3& v) { Record().body->setLinearVelocity(ToBt(v)); }
+void Rigidbody::SetVelocity(const Vec3& v) {
+  Record().body->setLinearVelocity(ToBt(v));
+  HoldSpeed();
+}
+
+// A push between steps is held to the limit at once: the body never moves, nor reads, faster.
+void Rigidbody::HoldSpeed() {
+  if (!rec_ || maxLinearVelocity_ <= 0 || rec_->blastSteps > 0) return;
+  btRigidBody* b = rec_->body.get();
+  const btVector3& v = b->getLinearVelocity();
+  const btScalar l2 = v.length2();
+  if (l2 > maxLinearVelocity_ * maxLinearVelocity_) b->setLinearVelocity(v * (maxLinearVelocity_ / btSqrt(l2)));
+}
 Vec3 Rigidbody::angularVelocity() const { return rec_ ? ToVec(rec_->body->getAngularVelocity()) : Vec3{}; }
 void Rigidbody::SetAngularVelocity(const Vec3& w) { Record().body->setAngularVelocity(ToBt(w)); }
 
@@ -202,6 +220,7 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
       b->setLinearVelocity(b->getLinearVelocity() + ToBt(f) * b->getLinearFactor());
       break;
   }
+  if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange) HoldSpeed();
 }
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
@@ -242,6 +261,8 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& centre, float radius,
   }
   Vec3 dir = (com - (centre - Vec3(0, upwardsModifier, 0))).Normalized();
   if (dir.SqrLength() == 0) dir = Vec3::Up();
+  // A blast may throw a body past its speed limit for a moment: that is what a blast is for.
+  if (rec_ && rec_->inWorld) rec_->blastSteps = kBlastSteps;
   AddForce(dir * strength, mode);
 }
 

@@ -80,6 +80,12 @@ class Rigidbody : public Component {
   // Angular speed limit, applied before every step. 7 rad/s by default.
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void SetMaxAngularVelocity(float radPerSecond);
+  // Linear speed limit, applied after every step so no body leaves a step faster than this. 0 (the
+  // default): none. A ragdoll's light limbs use it against the solver's rare whip-crack spikes.
+  // A blast (AddExplosionForce) lifts the limit for kBlastSteps steps.
+  float maxLinearVelocity() const { return maxLinearVelocity_; }
+  void SetMaxLinearVelocity(float unitsPerSecond);
+  static constexpr int kBlastSteps = 30;
   CollisionDetectionMode collisionDetectionMode() const { return ccd_; }
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
   uint32_t constraints() const { return constraints_; }  // RigidbodyConstraints bits
@@ -125,6 +131,7 @@ class Rigidbody : public Component {
   void OnLayerChanged() override;
 
  private:
+  void HoldSpeed();  // the linear limit, now
   friend class Collider;
   friend class ConfigurableJoint;
   friend struct physics_detail::Access;
@@ -147,6 +154,7 @@ class Rigidbody : public Component {
   bool kinematic_ = false;
   bool detectCollisions_ = true;
   float maxAngularVelocity_ = 7;
+  float maxLinearVelocity_ = 0;
   CollisionDetectionMode ccd_ = CollisionDetectionMode::Discrete;
   uint32_t constraints_ = RigidbodyConstraints::None;
   bool live_ = false;

@@ -172,6 +172,57 @@ TEST_F(PhysicsTest, AngularSpeedIsClampedToTheBodysLimit) {
   }
 }
 
+// The linear limit holds after the step, whatever the step itself added (here a hard push each frame).
+TEST_F(PhysicsTest, LinearSpeedLeavesEveryStepAtMostTheBodysLimit) {
+  world().SetGravity({});
+  struct Case {
+    float limit;  // 0: none
+    Vec3 push;    // a velocity change each frame
+    float want;   // the speed after three frames
+  };
+  const std::vector<Case> cases = {
+      {0, {0, 50, 0}, 150},  // no limit by default
+      {58, {0, 0, 50}, 58},  // held to the limit, direction kept
+      {58, {10, 0, 0}, 30},  // below it: untouched
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    Rigidbody* rb = MakeSphere(eng, "s", {static_cast<float>(i) * 300, 0, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+    rb->SetDrag(0);
+    if (cases[i].limit > 0) rb->SetMaxLinearVelocity(cases[i].limit);
+    for (int f = 0; f < 3; ++f) {
+      rb->AddForce(cases[i].push, ForceMode::VelocityChange);
+      eng.StepFrame();
+      EXPECT_LE(rb->velocity().Length(), cases[i].want + 1e-3f);
+    }
+    EXPECT_NEAR(rb->velocity().Length(), cases[i].want, 1e-3f);
+    EXPECT_NEAR(Angle(rb->velocity(), cases[i].push), 0, 0.1f);
+  }
+}
+
+TEST_F(PhysicsTest, APushBetweenStepsIsHeldAtOnceButABlastMayPassTheLimitForAMoment) {
+  world().SetGravity({});
+  Rigidbody* pushed = MakeSphere(eng, "pushed", {0, 0, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+  Rigidbody* blasted = MakeSphere(eng, "blasted", {50, 0, 0}, 0.5f, 1)->GetComponent<Rigidbody>();
+  for (Rigidbody* rb : {pushed, blasted}) {
+    rb->SetDrag(0);
+    rb->SetMaxLinearVelocity(58);
+  }
+  eng.StepFrame();
+  pushed->AddForce({0, 0, 200}, ForceMode::Impulse);
+  EXPECT_NEAR(pushed->velocity().Length(), 58, 1e-3f) << "read before any step";
+  pushed->SetVelocity({0, 300, 0});
+  EXPECT_NEAR(pushed->velocity().Length(), 58, 1e-3f);
+
+  blasted->AddExplosionForce(200, {49, 0, 0}, 10, 0, ForceMode::Impulse);
+  const float thrown = blasted->velocity().Length();
+  EXPECT_GT(thrown, 100);
+  Frames(eng, Rigidbody::kBlastSteps - 1);
+  EXPECT_NEAR(blasted->velocity().Length(), thrown, 1e-2f) << "still flying free";
+  Frames(eng, 2);
+  EXPECT_NEAR(blasted->velocity().Length(), 58, 1e-3f) << "held again once the moment is over";
+}
+
 TEST_F(PhysicsTest, ConstantForcePushesEveryStepWhileEnabled) {
   world().SetGravity({});
   GameObject* o = MakeSphere(eng, "pushed", {}, 0.5f, 2);
