@@ -1,12 +1,16 @@
 #include "game_fixture.h"
 
 #include "app/runner.h"
+#include "character/body_components.h"
 #include "character/character_health.h"
+#include "character/feedback_components.h"
+#include "combat/fighting_components.h"
 #include "character/character_information.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/render_components.h"
 #include "engine/input/input.h"
 #include "game/gameplay_scene.h"
 
@@ -76,4 +80,15 @@ void GameTest::Press(int key) {
 void GameTest::Release() {
   game->TouchToStartGame();
   ASSERT_GE(FramesUntil([this] { return game->allowSpawn; }, 200), 0) << "the countdown never released";
+}
+
+void RealStickmanGameTest::SetUp() {
+  engine::RegisterRenderComponents();
+  RegisterBodyComponents();
+  RegisterFightingComponents();
+  RegisterFeedbackComponents();
+  GameTest::SetUp();
+  auto t = engine::Template::Load("templates/stickman.json");
+  ASSERT_TRUE(t);
+  game->playerPrefab = std::move(*t);
 }

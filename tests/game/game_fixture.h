@@ -45,3 +45,9 @@ class GameTest : public ::testing::Test {
   // Touch to start, and the countdown up to the frame that releases the stickmen.
   void Release();
 };
+
+// A GameTest whose players are the shipped stickman, with every component it needs registered.
+class RealStickmanGameTest : public GameTest {
+ protected:
+  void SetUp() override;
+};

@@ -34,19 +34,7 @@ namespace {
 
 using Mode = Game::GameplayMode;
 
-class RealStickmanTest : public GameTest {
- protected:
-  void SetUp() override {
-    engine::RegisterRenderComponents();
-    RegisterBodyComponents();
-    RegisterFightingComponents();
-    RegisterFeedbackComponents();
-    GameTest::SetUp();
-    auto t = engine::Template::Load("templates/stickman.json");
-    ASSERT_TRUE(t);
-    game->playerPrefab = std::move(*t);
-  }
-};
+using RealStickmanTest = RealStickmanGameTest;
 
 int Bodies(const engine::Scene& s) { return static_cast<int>(s.FindObjectsOfType<engine::Rigidbody>().size()); }
 

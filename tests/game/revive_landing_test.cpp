@@ -32,17 +32,10 @@ namespace {
 using Mode = Game::GameplayMode;
 using engine::Vec3;
 
-class ReviveLandingTest : public GameTest {
+class ReviveLandingTest : public RealStickmanGameTest {
  protected:
   void SetUp() override {
-    engine::RegisterRenderComponents();
-    RegisterBodyComponents();
-    RegisterFightingComponents();
-    RegisterFeedbackComponents();
-    GameTest::SetUp();
-    auto t = engine::Template::Load("templates/stickman.json");
-    ASSERT_TRUE(t);
-    game->playerPrefab = std::move(*t);
+    RealStickmanGameTest::SetUp();
     PersistenData::SetUsingWeapon(-1);
   }
 
