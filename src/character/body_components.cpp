@@ -5,18 +5,23 @@
 //   CharacterInformation  headTransform, mainRig, holderRig, tweener, crown (paths), isDemo,
 //                         sounds {"gethit", "jump", "pickup", "swing", "die"}: stock sound names
 //   CharacterStanding     rigToLift, standForceCurve [[d, f], ...], standForceMultiplier,
-//                         gravityForceMultiplayer, useGravity, leftKneeForce, rightKneeForce, info
+//                         gravityForceMultiplayer, useGravity, leftKneeForce, rightKneeForce, info,
+//                         restAngle (degrees, 0 to 90), wallAngle (degrees, 0 to 180),
+//                         restMaxRise and restStandDistance (0 to 100), downLiftAfter and
+//                         downLiftRamp (seconds, 0 to 100)
 //   CharacterBalance      leftKnee, rightKnee, leftLeg, rightLeg, balanceForce, info
 //   CharacterRotation     hip, rotationForce, lookingRight
 //   CharacterStep         leftLeg, rightLeg, leftElbow, leftHand, rightElbow, rightHand, leftKnee and
 //                         rightKnee (objects with the knee joints), hip, torque, force, legAngle,
 //                         switchTime, runKnee {"spring", "damper"}, standKnee {...}, info
 //   CharacterMovement     rigsToMove, rigsToDown [paths], forceMultiplier, jumpForceMultiplier,
-//                         jumpTime, extraRunPush, noRunAfterPunch, standing, info
+//                         jumpTime, extraRunPush, noRunAfterPunch, maxJumpTilt (degrees, 0 to 180),
+//                         standing, info
 //   CharacterStayInDimension  mode: "position" | "rotation" | "positionAndRotation" (its type;
 //                         "type" names the component)
 //   CharacterPart         isHead, pushScale, maxPushSpeed
 //   PartCheckCollision    info
+//   PartCheckSupport      info
 //   PartRenderer          transforms [paths], line {"width", "color", "caps", "sortingOrder"} (adds
 //                         the LineRenderer when the object has none)
 //
@@ -38,6 +43,7 @@
 #include "character/character_stay_in_dimension.h"
 #include "character/character_step.h"
 #include "character/part_check_collision.h"
+#include "character/part_check_support.h"
 #include "character/part_renderer.h"
 #include "engine/audio/synth.h"
 #include "engine/physics/configurable_joint.h"
@@ -102,6 +108,12 @@ void LoadStanding(GameObject& obj, const json& d, BuildContext& ctx) {
   c->useGravity = r.Bool("useGravity", c->useGravity);
   r.Link("leftKneeForce", c, c->leftKneeForce);
   r.Link("rightKneeForce", c, c->rightKneeForce);
+  c->restAngle = r.Within("restAngle", c->restAngle, 0, 90);
+  c->wallAngle = r.Within("wallAngle", c->wallAngle, 0, 180);
+  c->restMaxRise = r.Within("restMaxRise", c->restMaxRise, 0, 100);
+  c->restStandDistance = r.Within("restStandDistance", c->restStandDistance, 0, 100);
+  c->downLiftAfter = r.Within("downLiftAfter", c->downLiftAfter, 0, 100);
+  c->downLiftRamp = r.Within("downLiftRamp", c->downLiftRamp, 0, 100);
   LinkCharacterInfo(r, c, c->info);
 }
 
@@ -167,6 +179,7 @@ void LoadMovement(GameObject& obj, const json& d, BuildContext& ctx) {
   c->jumpTime = r.AtLeast("jumpTime", c->jumpTime, 0);
   c->extraRunPush = r.Within("extraRunPush", c->extraRunPush, 0, kMaxForce);
   c->noRunAfterPunch = r.AtLeast("noRunAfterPunch", c->noRunAfterPunch, 0);
+  c->maxJumpTilt = r.Within("maxJumpTilt", c->maxJumpTilt, 0, 180);
   r.Link("standing", c, c->standing);
   LinkCharacterInfo(r, c, c->info);
 }
@@ -225,6 +238,10 @@ void RegisterBodyComponents() {
   ComponentRegistry::Register("PartCheckCollision", [](GameObject& obj, const json& d, BuildContext& ctx) {
     auto* c = obj.AddComponent<PartCheckCollision>();
     LinkCharacterInfo(FieldReader(obj, "PartCheckCollision", d, ctx), c, c->info);
+  });
+  ComponentRegistry::Register("PartCheckSupport", [](GameObject& obj, const json& d, BuildContext& ctx) {
+    auto* c = obj.AddComponent<PartCheckSupport>();
+    LinkCharacterInfo(FieldReader(obj, "PartCheckSupport", d, ctx), c, c->info);
   });
   ComponentRegistry::Register("PartRenderer", LoadPartRenderer);
 }

@@ -1,7 +1,9 @@
 #include "character/character_balance.h"
 
 #include "character/character_information.h"
+#include "character/character_standing.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 
 namespace {
@@ -30,5 +32,9 @@ void CharacterBalance::StayBalanced() {
 }
 
 void CharacterBalance::OnFrame() {
-  if (info && info->isFallen > 0 && info->isGrounded) StayBalanced();
+  if (!info || !(info->isFallen > 0)) return;
+  if (!standing) standing = info->GetComponent<CharacterStanding>();
+  // A body that rests on something without a foot on the ground balances as on the ground.
+  const bool supported = standing ? standing->IsSupported() : info->isGrounded;
+  if (supported) StayBalanced();
 }

@@ -28,6 +28,7 @@ class CharacterMovement : public engine::Component {
 
   float extraRunPush = 700;       // added to rigsToMove's run push
   float noRunAfterPunch = 0.25f;  // seconds after a strike began in which it does not run
+  float maxJumpTilt = 60;         // degrees of torso tilt from upright beyond which it does not jump
 
   void Move(float direction);
   void Jump(bool force, bool forceWallJump);

@@ -1,6 +1,10 @@
 #include "character/character_standing.h"
 
+#include <algorithm>
+
 #include "character/character_information.h"
+#include "character/stickman_probe.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/constant_force.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -10,6 +14,7 @@ namespace {
 constexpr float kPausedTimeScale = 0.1f;  // below this the game counts as paused
 constexpr float kKneeGroundTime = 0.3f;   // knees stay pushed this long after leaving the ground
 constexpr float kSpeedLift = 100;         // extra lift per unit of torso speed
+constexpr float kJumpGroundGate = 0.2f;   // a jump leaves the ground for this long, as the hub counts it
 }  // namespace
 
 void CharacterStanding::OnStart() {
@@ -18,28 +23,87 @@ void CharacterStanding::OnStart() {
   for (auto* rb : root->GetComponentsInChildren<engine::Rigidbody>()) rigs.emplace_back(rb);
 }
 
+void CharacterStanding::PartContact(const engine::Collision& c) {
+  engine::GameObject* other = c.gameObject();
+  if (!other || c.contactCount() == 0 || other->CompareTag("KillOnTouch")) return;
+  const engine::ContactPoint& first = c.GetContact(0);
+  const engine::Rigidbody* body = c.otherRigidbody.get();
+  // A loose thing as a whole: a stickman is all of its parts.
+  const engine::Transform* thing = body ? body->transform().root() : nullptr;
+  const float fromUp = engine::Angle(engine::Vec3::Up(), first.normal);
+  if (engine::Angle(engine::Vec3::Down(), first.normal) <= restAngle) {
+    // Pressing down on a part: fixed geometry is a ceiling, a loose thing lies on the body.
+    if (thing)
+      onTop_.push_back(thing);
+    else
+      ceilingSeen_ = true;
+  }
+  if (!thing && fromUp > restAngle && fromUp <= wallAngle) wallSeen_ = true;
+  // NaN normals fail the test too.
+  if (!(fromUp <= restAngle)) return;
+  // A thing that is rising holds nothing up: it may be rising with this body.
+  if (body && !(body->velocity().y <= restMaxRise)) return;
+  restSeen_ = true;
+  if (thing)
+    under_.push_back(thing);
+  else
+    restOnFixed_ = true;
+}
+
 void CharacterStanding::OnPhysicsStep() {
   CharacterInformation* hub = info.get();
-  if (!hub || hub->freeze) return;
+  // The last step's contacts are taken once per step, whatever else happens. A loose thing that also
+  // lies on this body is caught up in it (a dead stickman tangled in its legs, a crate between its
+  // arms): resting on it is not firm.
+  bool firm = restOnFixed_;
+  for (const engine::Transform* t : under_)
+    if (std::find(onTop_.begin(), onTop_.end(), t) == onTop_.end()) firm = true;
+  const bool seen = restSeen_, wall = wallSeen_, ceiling = ceilingSeen_;
+  restSeen_ = restOnFixed_ = wallSeen_ = ceilingSeen_ = false;
+  under_.clear();
+  onTop_.clear();
+  if (!hub || hub->freeze) {
+    isOnFeet = isResting = isRestingFirm = isAtWall = isUnderCeiling = false;
+    downTime = 0;
+    return;
+  }
   engine::Time& time = engine::Time::Current();
   if (time.timeScale < kPausedTimeScale) return;
+  const float dt = time.fixedDeltaTime;
+
+  isOnFeet = hub->isGrounded && (!rigToLift || hub->landPosition.y < rigToLift->position().y);
+  isResting = seen && hub->sinceJumped > kJumpGroundGate;
+  isRestingFirm = isResting && firm;
+  isAtWall = wall;
+  isUnderCeiling = ceiling;
+  if (hub->isAlive && !stickman_probe::IsUpright(*hub))
+    downTime += dt;
+  else
+    downTime = 0;
+  // Stuck against a wall, it is lifted as if it rested.
+  const bool supported = IsSupported() || (isAtWall && LiftGrows());
 
   if (leftKneeForce && rightKneeForce) {
-    bool on = hub->sinceGrounded < kKneeGroundTime && hub->isFallen > 0;
+    // Down, the knees are pushed too: the legs swing under the body wherever it lies, hangs or flies.
+    bool on = (hub->sinceGrounded < kKneeGroundTime || isResting || downTime > 0) && hub->isFallen > 0;
     leftKneeForce->SetEnabled(on);
     rightKneeForce->SetEnabled(on);
   }
-  if (hub->isGrounded)
+  if (supported)
     gravity = 0;
   else if (useGravity)
-    gravity += time.fixedDeltaTime;
+    gravity += dt;
   else
     gravity = 0;
 
   if (hub->isFallen > 0) {
     ApplyGravity();
-    if (hub->isGrounded) Stand();
+    if (supported) Stand();
   }
+}
+
+bool CharacterStanding::LiftGrows() const {
+  return downTime > downLiftAfter && (isOnFeet || isRestingFirm || isAtWall) && !isUnderCeiling;
 }
 
 void CharacterStanding::ApplyGravity() {
@@ -57,7 +121,11 @@ void CharacterStanding::Stand() {
   engine::Rigidbody* torso = rigToLift.get();
   if (!torso || !info) return;
   const float dt = engine::Time::Current().fixedDeltaTime;
-  float f = standForceCurve.Evaluate(info->shortestDistanceFromHeadToGround) * standForceMultiplier +
-            torso->velocity().Length() * kSpeedLift;
+  float distance = isOnFeet ? info->shortestDistanceFromHeadToGround : restStandDistance;
+  if (LiftGrows()) {
+    const float left = downLiftRamp > 0 ? 1 - (downTime - downLiftAfter) / downLiftRamp : 0;
+    distance *= std::clamp(left, 0.0f, 1.0f);
+  }
+  float f = standForceCurve.Evaluate(distance) * standForceMultiplier + torso->velocity().Length() * kSpeedLift;
   torso->AddForce(engine::Vec3::Up() * (f * dt), engine::ForceMode::Acceleration);
 }

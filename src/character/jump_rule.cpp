@@ -2,9 +2,13 @@
 
 #include "character/character_information.h"
 #include "character/character_movement.h"
+#include "character/stickman_probe.h"
 #include "game/tuning.h"
 
 bool JumpRule::Try(CharacterInformation& c, CharacterMovement& movement, OffWall offWall) {
+  // A stickman on its back or its side gets up first: a jump throws the lying body into the air as it
+  // lies, and a driver that keeps jumping would keep it from ever standing.
+  if (stickman_probe::TorsoTilt(c) > movement.maxJumpTilt) return false;
   // A ground contact after the last wall contact ends the wall's offer of a jump.
   if (c.sinceWall > c.sinceGrounded) c.wallNormal = engine::Vec3{};
   const bool fromGroundOrWall = c.isGrounded || c.sinceGrounded < Tuning::Current().coyoteTime ||

@@ -3,6 +3,7 @@
 // and the tests. A jump from the ground (or shortly after leaving it, the coyote time) or off a wall
 // grants one more jump in the air; a wall touched before the last ground contact no longer counts.
 // The drivers differ only off a wall: the person pushes away from it, the computer goes straight up.
+// A body tilted further than the movement's maxJumpTilt from upright does not jump.
 class CharacterInformation;
 class CharacterMovement;
 

@@ -84,6 +84,10 @@ TEST(BodyBadValues, EachIsRefusedOrClampedWithItsNameAndTheStickmanStillRuns) {
       {"", "CharacterStanding", "standForceCurve", json::array({json::array({0, kInf})}),
        "is not a list of [time, value] keys"},
       {"", "CharacterHealth", "maxHealth", 0, "must be 0.001 to 1e+09"},
+      {"", "CharacterStanding", "restAngle", 120, "must be 0 to 90",
+       [](engine::GameObject& o) { EXPECT_EQ(On<CharacterStanding>(o).restAngle, 75); }},
+      {"", "CharacterStanding", "downLiftAfter", kNaN, "is not a finite number"},
+      {"", "CharacterMovement", "maxJumpTilt", -5, "must be 0 to 180"},
   };
   const auto file = engine::Resources::LoadJson("templates/stickman.json");
   ASSERT_TRUE(file);

@@ -1,9 +1,13 @@
-// A stickman laid flat on the floor stands up again by itself: the stand force and the feet's ground
-// sensing of the template must lift it from lying, not only keep it standing. Lying still, running
-// and punching all count, on its back or its front, slightly turned out of the arena plane too.
+// A stickman laid down stands up again by itself: the stand force and the body's sense of what it
+// rests on must lift it from lying, not only keep it standing. Lying still, running and punching
+// all count, on its back or its front, slightly turned out of the arena plane too; and so does where
+// it lies: over a platform's edge, against a wall, under a turret or a low ceiling, on a dead
+// stickman, head down in a gap. A stickman that lies there may not jump its way out.
+#include <cstdio>
 #include <string>
 
 #include "body_world.h"
+#include "character/jump_rule.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
 
@@ -12,6 +16,7 @@ namespace {
 using body_test::BodyWorld;
 
 constexpr float kGetUpWithin = 1.5f;  // seconds; measured 0.3-0.9 s on the current template
+constexpr int kSlumpSteps = 60;
 
 struct LyingCase {
   const char* name;
@@ -63,5 +68,176 @@ INSTANTIATE_TEST_SUITE_P(Lying, BodyGetUp,
                                            LyingCase{"FrontPunchingOverItsFeet", -90, 0, 0, -3, false},
                                            LyingCase{"BackRunningAndPunching", 90, 0, 1, -3, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+
+// Lying anywhere: the same within 1.5 s wherever it came down, not only with a foot on the floor.
+// The places are the ones a fight leaves stickmen in: half over a platform's edge, against a wall,
+// under a turret or a low ceiling, on a dead stickman.
+
+enum class Pose { Back, Front, Side, HeadDown };
+
+enum class Place { Floor, EdgeLegsOff, EdgeHeadOff, FeetAtWall, HeadAtWall, UnderTurret, LowCeiling, OnBody, Gap };
+
+struct PlacedCase {
+  const char* name;
+  Pose pose;
+  Place place;
+};
+
+// The template's rest pose laid down with its feet at the origin and its head towards +z (back and
+// side) or -z (front).
+engine::Quat Lying(Pose pose) {
+  switch (pose) {
+    case Pose::Back: return engine::Quat::Euler(90, 0, 0);
+    case Pose::Front: return engine::Quat::Euler(-90, 0, 0);
+    case Pose::Side:
+      return engine::Quat::AngleAxis(90, engine::Vec3::Right()) * engine::Quat::AngleAxis(90, engine::Vec3::Up());
+    case Pose::HeadDown: return engine::Quat::Euler(180, 0, 0);
+  }
+  return engine::Quat::Identity();
+}
+
+// Head towards +z for back and side, towards -z for front.
+float HeadWay(Pose pose) { return pose == Pose::Front ? -1.0f : 1.0f; }
+
+class BodyGetUpAnywhere : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(BodyGetUpAnywhere, StandsUpWithin1point5Seconds) {
+  const PlacedCase& c = GetParam();
+  BodyWorld w(1, {0, 0, 0}, false);
+  ASSERT_TRUE(w.info);
+  engine::Scene& scene = w.engine.scene();
+  const float way = HeadWay(c.pose);
+  // Where the feet go (y is the height of the surface under the body), the head lying `way` along z.
+  engine::Vec3 feet{0, 0, 0};
+  switch (c.place) {
+    case Place::Floor: break;
+    case Place::EdgeLegsOff:
+      // A ledge one unit high whose edge is under the hip: the legs hang over the drop.
+      body_test::AddBox(scene, "ledge", "Ground", {0, 0.5f, way * 2.1f}, {4, 1, 4});
+      feet = {0, 1, way * -1.0f};
+      break;
+    case Place::EdgeHeadOff:
+      // The same ledge under the legs, the head and chest over the drop.
+      body_test::AddBox(scene, "ledge", "Ground", {0, 0.5f, way * -1.3f}, {4, 1, 4});
+      feet = {0, 1, way * -0.5f};
+      break;
+    case Place::FeetAtWall:
+      // The soles against it.
+      body_test::AddBox(scene, "wall", "Ground", {0, 2, way * -0.47f}, {4, 4, 1});
+      break;
+    case Place::HeadAtWall:
+      // The crown of the head against it.
+      body_test::AddBox(scene, "wall", "Ground", {0, 2, way * 2.28f}, {4, 4, 1});
+      break;
+    case Place::UnderTurret: {
+      // A turret hanging under a ledge, the way the arenas have them, over the chest.
+      body_test::AddBox(scene, "ledge", "Ground", {0, 3.0f, way * 1.2f}, {4, 0.4f, 5});
+      body_test::AddBox(scene, "turret", "Untagged", {0, 2.6f, way * 1.2f}, {4, 0.4f, 0.6f});
+      break;
+    }
+    case Place::LowCeiling:
+      // Just over the head of a standing stickman, all along the body.
+      body_test::AddBox(scene, "ceiling", "Ground", {0, 2.45f, 0}, {4, 1, 8});
+      break;
+    case Place::Gap:
+      // Head first into the gap between a pillar and a crate.
+      body_test::AddBox(scene, "pillar", "Ground", {0, 1.75f, -0.55f}, {4, 3.5f, 0.8f});
+      body_test::AddBox(scene, "crate", "Untagged", {0, 0.4f, 0.55f}, {4, 0.8f, 0.8f});
+      break;
+    case Place::OnBody: {
+      // A dead stickman lying on its back along the floor under this one.
+      auto t = engine::Template::Load("templates/stickman.json");
+      ASSERT_TRUE(t);
+      engine::GameObject* other = t->Instantiate(scene, {0, 0.14f, -0.3f}, engine::Quat::Euler(90, 0, 0));
+      body_test::SetLayerDeep(other, body_test::kStickmanLayer + 1);
+      auto* health = other->GetComponent<CharacterHealth>();
+      auto* info = other->GetComponent<CharacterInformation>();
+      ASSERT_TRUE(health && info);
+      health->Respawn(100);
+      info->DeFreeze();
+      health->Die(nullptr);
+      w.Run(60);
+      feet = {0, 0.3f, 0};
+      break;
+    }
+  }
+  // Upside down the feet are a body's length over the surface.
+  if (c.pose == Pose::HeadDown) feet.y += 1.66f;
+  w.root->transform().SetPosition(feet + engine::Vec3{0, 0.14f, 0});
+  w.root->transform().SetRotation(Lying(c.pose));
+  // Limp for a second, it comes to rest the way a knocked-down body does (legs over the edge, feet
+  // against the wall, draped over the other body); then it lives again and has to get up from there.
+  w.Release();
+  w.health->Die(nullptr);
+  w.Run(kSlumpSteps);
+  w.health->Respawn(100);
+  int upAt = -1;
+  float fastest = 0;
+  w.Run(static_cast<int>(kGetUpWithin * 60), [&](int i) {
+    fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info));
+    if (upAt < 0 && stickman_probe::IsUpright(*w.info)) upAt = i;
+  });
+  // Up means standing: a second later it stands still (one that came up tumbling has landed by then).
+  int upright = 0;
+  w.Run(2 * 60, [&](int i) {
+    fastest = std::max(fastest, stickman_probe::MaxBodySpeed(*w.info));
+    if (i >= 60 && stickman_probe::IsUpright(*w.info)) ++upright;
+  });
+  std::printf("%s: up after %.2f s, upright %d of 60 steps a second later, fastest body %.1f\n", c.name, upAt / 60.0f,
+              upright, fastest);
+  EXPECT_GE(upAt, 0) << "still down after " << kGetUpWithin << " s, torso tilt " << stickman_probe::TorsoTilt(*w.info)
+                     << ", grounded " << w.info->isGrounded;
+  EXPECT_GE(upright, 45) << "it came up but does not stand";
+  EXPECT_LT(fastest, 60.0f) << "getting up must not fling a body";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BodyGetUpAnywhere,
+                         ::testing::Values(PlacedCase{"BackOnFloor", Pose::Back, Place::Floor},
+                                           PlacedCase{"FrontOnFloor", Pose::Front, Place::Floor},
+                                           PlacedCase{"SideOnFloor", Pose::Side, Place::Floor},
+                                           PlacedCase{"BackLegsOverAnEdge", Pose::Back, Place::EdgeLegsOff},
+                                           PlacedCase{"FrontLegsOverAnEdge", Pose::Front, Place::EdgeLegsOff},
+                                           PlacedCase{"SideLegsOverAnEdge", Pose::Side, Place::EdgeLegsOff},
+                                           PlacedCase{"BackHeadOverAnEdge", Pose::Back, Place::EdgeHeadOff},
+                                           PlacedCase{"FrontHeadOverAnEdge", Pose::Front, Place::EdgeHeadOff},
+                                           PlacedCase{"SideHeadOverAnEdge", Pose::Side, Place::EdgeHeadOff},
+                                           PlacedCase{"BackFeetAtAWall", Pose::Back, Place::FeetAtWall},
+                                           PlacedCase{"FrontFeetAtAWall", Pose::Front, Place::FeetAtWall},
+                                           PlacedCase{"SideFeetAtAWall", Pose::Side, Place::FeetAtWall},
+                                           PlacedCase{"BackHeadAtAWall", Pose::Back, Place::HeadAtWall},
+                                           PlacedCase{"FrontHeadAtAWall", Pose::Front, Place::HeadAtWall},
+                                           PlacedCase{"SideHeadAtAWall", Pose::Side, Place::HeadAtWall},
+                                           PlacedCase{"BackUnderATurret", Pose::Back, Place::UnderTurret},
+                                           PlacedCase{"FrontUnderATurret", Pose::Front, Place::UnderTurret},
+                                           PlacedCase{"SideUnderATurret", Pose::Side, Place::UnderTurret},
+                                           PlacedCase{"BackUnderALowCeiling", Pose::Back, Place::LowCeiling},
+                                           PlacedCase{"FrontUnderALowCeiling", Pose::Front, Place::LowCeiling},
+                                           PlacedCase{"SideUnderALowCeiling", Pose::Side, Place::LowCeiling},
+                                           PlacedCase{"BackOnADeadStickman", Pose::Back, Place::OnBody},
+                                           PlacedCase{"FrontOnADeadStickman", Pose::Front, Place::OnBody},
+                                           PlacedCase{"SideOnADeadStickman", Pose::Side, Place::OnBody},
+                                           PlacedCase{"HeadDownOnFloor", Pose::HeadDown, Place::Floor},
+                                           PlacedCase{"HeadDownAtAWall", Pose::HeadDown, Place::FeetAtWall},
+                                           PlacedCase{"HeadDownInAGap", Pose::HeadDown, Place::Gap}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A jump would throw the lying body into the air as it lies: only a stickman that stands may jump.
+TEST(BodyGetUpJump, ALyingStickmanDoesNotJumpUntilItStands) {
+  BodyWorld w(1, {0, 0, 0}, false);
+  ASSERT_TRUE(w.info);
+  w.root->transform().SetPosition({0, 0.14f, 0});
+  w.root->transform().SetRotation(engine::Quat::Euler(90, 0, 0));
+  w.Release();
+  w.Run(2);
+  w.info->sinceJumped = 10;
+  w.info->jumpTick = 1;  // an air jump is left, so only the pose can refuse it
+  EXPECT_FALSE(JumpRule::Try(*w.info, *w.movement, JumpRule::OffWall::StraightUp));
+  EXPECT_EQ(w.info->sinceJumped, 10) << "a refused jump starts no jump";
+  w.Run(90);
+  ASSERT_TRUE(stickman_probe::IsUpright(*w.info));
+  EXPECT_TRUE(JumpRule::Try(*w.info, *w.movement, JumpRule::OffWall::StraightUp));
+  EXPECT_EQ(w.info->sinceJumped, 0);
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "character/character_renderer.h"
 #include "character/character_stay_in_dimension.h"
 #include "character/part_check_collision.h"
+#include "character/part_check_support.h"
 #include "character/part_renderer.h"
 #include "combat/aim_helper.h"
 #include "combat/character_fighting.h"
@@ -48,6 +49,12 @@ TEST(BodyTemplate, TheStickmanCopiesCleanlyWithEveryPieceWired) {
 
   w.Run(2);
   EXPECT_EQ(w.info->groundCheckers.size(), 2u);
+  // Every body part tells the standing what it lies on.
+  for (auto& rb : w.info->rigidbodies) {
+    auto* support = rb->gameObject()->GetComponent<PartCheckSupport>();
+    ASSERT_TRUE(support) << rb->gameObject()->name;
+    EXPECT_EQ(support->standing.get(), w.standing) << rb->gameObject()->name;
+  }
   auto* renderer = w.root->GetComponent<CharacterRenderer>();
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->lines.size(), 5u);

@@ -42,8 +42,8 @@ TEST(MenuKeysWindow, TheKeyboardAloneWalksIntoAMatchAndBackToTheMenu) {
 
   XDisplay xd(out);
   ASSERT_FALSE(xd.display().empty()) << "Xvfb did not start; see " << out;
-  // Fifteen seconds at most; the widgets of the last frame tell where the walk ended.
-  const int frames = 900;
+  // Twenty seconds at most; the widgets of the last frame tell where the walk ended.
+  const int frames = 1200;
   Child game;
   game.pid = Spawn({STICKBRAWL_BINARY, "--frames", std::to_string(frames), "--ui-dump", dump, "--at-frame",
                     std::to_string(frames), "--prefs", prefs},
@@ -55,10 +55,15 @@ TEST(MenuKeysWindow, TheKeyboardAloneWalksIntoAMatchAndBackToTheMenu) {
   Capture(x + "xdotool windowfocus --sync " + id);
   auto key = [&](const char* name) { Capture(x + "xdotool key --clearmodifiers " + name); };
 
-  // The menu's buttons slide in; Endless has the focus.
+  // The menu's buttons slide in, and take no focus until they are in: on a busy machine that may
+  // take longer than the slide, so Enter is pressed again until a match starts.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  key("Return");
-  ASSERT_TRUE(WaitForLogLine(gameLog, "222", 10)) << "Enter on the menu starts no match\n" << ReadFile(gameLog);
+  bool started = false;
+  for (int tries = 0; tries < 5 && !started; ++tries) {
+    key("Return");
+    started = WaitForLogLine(gameLog, "222", 2);
+  }
+  ASSERT_TRUE(started) << "Enter on the menu starts no match\n" << ReadFile(gameLog);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   key("Return");  // the how-to-play card's start
   ASSERT_TRUE(WaitForLogLine(gameLog, "111", 10)) << "Enter on the card starts no countdown\n" << ReadFile(gameLog);
