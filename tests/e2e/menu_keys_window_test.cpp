@@ -65,8 +65,12 @@ TEST(MenuKeysWindow, TheKeyboardAloneWalksIntoAMatchAndBackToTheMenu) {
   }
   ASSERT_TRUE(started) << "Enter on the menu starts no match\n" << ReadFile(gameLog);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  key("Return");  // the how-to-play card's start
-  ASSERT_TRUE(WaitForLogLine(gameLog, "111", 10)) << "Enter on the card starts no countdown\n" << ReadFile(gameLog);
+  bool counting = false;  // the how-to-play card's start, pressed again while the card is still coming in
+  for (int tries = 0; tries < 5 && !counting; ++tries) {
+    key("Return");
+    counting = WaitForLogLine(gameLog, "111", 2);
+  }
+  ASSERT_TRUE(counting) << "Enter on the card starts no countdown\n" << ReadFile(gameLog);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   key("Escape");  // the pause: Resume has the focus, Menu is right of it
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
