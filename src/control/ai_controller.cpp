@@ -158,7 +158,14 @@ CharacterInformation* AIController::GetMostDamageEnemy() {
   return worst;
 }
 
+bool AIController::Patient() const { return heldAtEdge_ > Tuning::Current().edgePatience; }
+
+void AIController::Held(bool held) {
+  heldAtEdge_ = held ? heldAtEdge_ + engine::Time::Current().deltaTime() : 0;
+}
+
 void AIController::RunTowards(float direction) {
+  run_ = direction;
   if (step) step->PlayRunAnimation();
   if (movement) movement->Move(direction);
   CheckWallToJump(direction);
@@ -168,10 +175,13 @@ void AIController::ToTargetWeapon() {
   if (!targetWeapon || !info) return;
   const engine::Vec3 weapon = targetWeapon->transform().position();
   // Never off the arena for it: a gap on the way is jumped, a weapon at the very edge is left there.
-  const EdgeProbe::Step run = EdgeProbe::Steer(*info, SignOrPlus(weapon.z - OwnPosition().z), weapon);
-  if (run.jump) AIJump();
+  const float wish = SignOrPlus(weapon.z - OwnPosition().z);
+  const EdgeProbe::Step run = EdgeProbe::Steer(*info, wish, weapon, Patient());
+  Held(run.direction != wish);
+  if (run.jump) JumpNow();
   if (run.direction == 0) {
     if (step) step->StopRunAnimation();
+    run_ = 0;
     return;
   }
   RunTowards(run.direction);
@@ -193,11 +203,14 @@ void AIController::KeepRangeWithStickman() {
   const float move = dir * SignOrPlus(enemy.z - self.z);
   // Off the arena is no way to keep a distance: at its edge it stands and fights instead, and a gap on
   // the way in is jumped. Elsewhere the run is the one chosen above.
-  const EdgeProbe::Step run = info ? EdgeProbe::Steer(*info, move, dir > 0 ? std::optional(enemy) : std::nullopt)
-                                   : EdgeProbe::Step{move, false};
-  if (run.jump) AIJump();
+  const EdgeProbe::Step run =
+      info ? EdgeProbe::Steer(*info, move, dir > 0 ? std::optional(enemy) : std::nullopt, Patient())
+           : EdgeProbe::Step{move, false};
+  Held(dir > 0 && run.direction != move);
+  if (run.jump) JumpNow();
   if (run.direction == 0) {
     if (step) step->StopRunAnimation();
+    run_ = 0;
   } else {
     RunTowards(run.direction);
   }
@@ -219,6 +232,12 @@ void AIController::CheckWallToJump(float) {
 }
 
 void AIController::AIJump() {
+  // Never a jump off the arena: the rules above jump at random and at walls, wherever it stands.
+  if (info && !EdgeProbe::JumpLands(*info, run_)) return;
+  JumpNow();
+}
+
+void AIController::JumpNow() {
   if (!info || !movement) return;
   // At most one jump in computerJumpEvery; otherwise the person's rule, except that off a wall the
   // opponent goes straight up instead of the person's wall jump.

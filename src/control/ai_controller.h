@@ -86,6 +86,13 @@ class AIController : public engine::Component {
  private:
   int Draw();  // uniform 0..999 from the engine's seeded source
   void RunTowards(float direction);
+  void JumpNow();  // the jump rule itself, for the jumps the edge probe plans
+  float run_ = 0;  // the run of the last frame (sign along world z; 0: standing)
+  // Seconds a run for something (a weapon, an enemy to close in on) has been held at an edge; past
+  // edgePatience a jump that lands across at all will do.
+  float heldAtEdge_ = 0;
+  bool Patient() const;
+  void Held(bool held);
   engine::Vec3 OwnPosition() const;
   static bool Living(const CharacterInformation* c);
   static engine::Vec3 PositionOf(const CharacterInformation* c);

@@ -20,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "game/game.h"
+#include "game/tuning.h"
 #include "ui/watch_video_continue.h"
 
 using engine::Vec2;
@@ -98,6 +99,7 @@ void Autopilot::OnFrame() {
 
 void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
   Game* game = Game::instance;
+  const Tuning& tune = Tuning::Current();
   const Vec3 self = BodyOf(me);
   auto* fighting = me.GetComponent<CharacterFighting>();
   const bool armed = fighting && fighting->hasWeapon;
@@ -163,15 +165,20 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
     }
     if (e.y > self.y + 1.5f && d < 3) jump = true;
   }
-  // Never off the arena: at its edge it stands (and fights) instead, and a gap on the way is jumped.
-  const EdgeProbe::Step step = EdgeProbe::Steer(me, run, goal);
+  // Never off the arena: at its edge it stands (and fights) instead, and a gap on the way is jumped;
+  // held there long, it takes a jump that lands across, room to stop or not.
+  const EdgeProbe::Step step = EdgeProbe::Steer(me, run, goal, heldAtEdge_ > tune.edgePatience);
+  const bool held = goal && run != 0 && step.direction != run;
+  heldAtEdge_ = held ? heldAtEdge_ + engine::Time::Current().deltaTime() : 0;
+  // An opponent it cannot get to is shot at across the gap.
+  if (held && armed && !weapon && enemy) attack = std::abs(BodyOf(*enemy).y - self.y) < 3;
   run = step.direction;
-  jump |= step.jump;
   if (run != 0 && me.sinceWall < wallMemory) jump = true;
   if (scene().engine()->random().Value() < jumpChance) jump = true;
 
-  // One frame of stick-up is one jump; holding it would spend the air jump at once.
-  const bool pushUp = jump && sinceJump_ >= jumpEvery;
+  // One frame of stick-up is one jump; holding it would spend the air jump at once. A jump of its own
+  // is one that lands on footing; the edge probe's jumps are planned to.
+  const bool pushUp = sinceJump_ >= jumpEvery && (step.jump || (jump && EdgeProbe::JumpLands(me, run)));
   if (pushUp) sinceJump_ = 0;
   Write(ctrl, {-run, pushUp ? 1.0f : 0.0f});
   SetAttack(ctrl, attack);

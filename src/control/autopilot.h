@@ -68,4 +68,5 @@ class Autopilot : public engine::Component {
   float sinceHeal_ = 10;
   float sinceFreeze_ = 10;
   float offerSeen_ = 0;  // real seconds the revive offer has been open
+  float heldAtEdge_ = 0;  // seconds a run for something has been held at an edge
 };

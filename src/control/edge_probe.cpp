@@ -99,9 +99,10 @@ class Look {
 
   // A flight of the main body from `at` with velocity (along z, up), the run pushing along `push`
   // (0: no push). `jumpAt`: seconds from now of a jump (its kind by `groundJump`), if any. Where along
-  // the arena it comes down, when that is on footing with room to slide to a stop on it.
+  // the arena it comes down, when that is on footing with room to slide to a stop on it; not `strict`,
+  // anywhere but the void or a deadly bound.
   std::optional<float> Lands(Vec3 at, float vz, float vy, float push, std::optional<float> jumpAt,
-                             bool groundJump) const {
+                             bool groundJump, bool strict = true) const {
     const float lowest = at.y - tune_.edgeLandingDepth;
     // Rising slows as the jump's does, falling speeds up more gently (the arc is not symmetric).
     float rise = 2 * tune_.edgeJumpRise / (tune_.edgeJumpApex * tune_.edgeJumpApex);
@@ -128,11 +129,15 @@ class Look {
         const Vec3 from{next.x, at.y, next.z};
         if (auto hit = physics_.Raycast(from, {0, -1, 0}, at.y - next.y + tune_.edgeStandHeight, mask_)) {
           if (KillBound(*hit)) return std::nullopt;
-          // Legs already below a top that only now comes under the body meet its side, not its top.
-          if (t > 0 && at.y - tune_.edgeStandHeight < hit->point.y - kLegsMiss) return std::nullopt;
+          // Legs already below a top that only now comes under the body meet its side, not its top:
+          // it comes down beside it, on whatever lies below there.
+          if (t > 0 && at.y - tune_.edgeStandHeight < hit->point.y - kLegsMiss) {
+            if (strict || !FootingBelow(at)) return std::nullopt;
+            return at.z;
+          }
           // It slides on as far as a stickman that stops pushing does, and wants its look-ahead beyond;
           // and a flight a little shorter than foreseen must come down on footing too.
-          if (std::abs(vz) < tune_.edgeBrakeAbove) return from.z;
+          if (!strict || std::abs(vz) < tune_.edgeBrakeAbove) return from.z;
           const float way = vz < 0 ? -1.0f : 1.0f;
           const float slide = std::abs(vz) * tune_.edgeStopTime + tune_.edgeLookAhead;
           const Vec3 stop{from.x, from.y, from.z + way * slide};
@@ -180,14 +185,14 @@ EdgeProbe::Step SteerInTheAir(const Look& look, const CharacterInformation& who,
 // At an edge on the way to a goal beyond it: true when a jump from `takeoff` (at the run's speed, with
 // the air jump after it if need be) lands on the far side, and not far past the goal (a flight over a
 // narrow ledge to the floor behind it does not get there).
-bool JumpCarries(const Look& look, Vec3 takeoff, float direction, float goalZ) {
+bool JumpCarries(const Look& look, Vec3 takeoff, float direction, float goalZ, bool bold) {
   const Tuning& tune = Tuning::Current();
   const float vz = direction * std::max(look.SpeedTowards(direction), 0.0f);
   const float vy = 2 * tune.edgeJumpRise / tune.edgeJumpApex;
   const float farthest = goalZ * direction + tune.edgeJumpPastGoal;
   auto near = [&](std::optional<float> landing) { return landing && *landing * direction <= farthest; };
-  if (near(look.Lands(takeoff, vz, vy, direction, std::nullopt, true))) return true;
-  return near(look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false));
+  if (near(look.Lands(takeoff, vz, vy, direction, std::nullopt, true, !bold))) return true;
+  return near(look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false, !bold));
 }
 
 }  // namespace
@@ -198,13 +203,24 @@ std::optional<float> EdgeProbe::EdgeDistance(const CharacterInformation& who, fl
   return Look(eng->physics(), who).EdgeDistance(direction, reach);
 }
 
+bool EdgeProbe::JumpLands(const CharacterInformation& who, float push) {
+  engine::Engine* eng = who.scene().engine();
+  if (!eng || !CanJump(who)) return true;
+  const Tuning& tune = Tuning::Current();
+  const bool ground = GroundJump(who);
+  const Look look(eng->physics(), who);
+  const float vy = ground ? 2 * tune.edgeJumpRise / tune.edgeJumpApex : 2 * tune.edgeAirJumpRise / tune.edgeAirJumpApex;
+  return look.Lands(look.body, look.velocity.z, vy, push == 0 ? 0.0f : Sign(push), 0.0f, ground, false).has_value();
+}
+
 float EdgeProbe::LookAhead(const CharacterInformation& who, float direction) {
   engine::Engine* eng = who.scene().engine();
   if (!eng) return Tuning::Current().edgeLookAhead;
   return Look(eng->physics(), who).LookAhead(direction);
 }
 
-EdgeProbe::Step EdgeProbe::Steer(const CharacterInformation& who, float wish, std::optional<engine::Vec3> goal) {
+EdgeProbe::Step EdgeProbe::Steer(const CharacterInformation& who, float wish, std::optional<engine::Vec3> goal,
+                                 bool bold) {
   engine::Engine* eng = who.scene().engine();
   if (!eng) return {wish, false};
   const Tuning& tune = Tuning::Current();
@@ -227,7 +243,7 @@ EdgeProbe::Step EdgeProbe::Steer(const CharacterInformation& who, float wish, st
   if (ahead > *edge && look.FootingBelow(*goal)) {
     const bool now = *edge <= tune.edgeJumpAt;
     const Vec3 takeoff = look.body + Vec3{0, 0, Sign(wish) * std::max(*edge - tune.edgeJumpAt, 0.0f)};
-    if (JumpCarries(look, takeoff, Sign(wish), goal->z)) return {wish, now && CanJump(who)};
+    if (JumpCarries(look, takeoff, Sign(wish), goal->z, bold)) return {wish, now && CanJump(who)};
   }
   // Stop short of the edge, pushing back while it still slides on towards it.
   if (look.SpeedTowards(wish) > tune.edgeBrakeAbove) return {-wish, false};

@@ -8,7 +8,8 @@
 //     jump (with its air jump) lands on the far side; else the run stops there as well;
 //   - in the air, it keeps the run when the flight lands on footing, else uses its air jump or turns
 //     back, whichever lands it.
-// Off edges (open ground, a drop onto a lower floor) the run is what the driver chose.
+// Off edges (open ground, a drop onto a lower floor) the run is what the driver chose. A jump the driver
+// takes for its own reasons is taken where it lands on footing (JumpLands).
 //
 // It looks with rays of the physics world, past the stickmen's own layers: along the arena from the
 // main body (a deadly bound is an edge; a wall ends the look, what lies past it is not the way), and
@@ -31,7 +32,15 @@ struct EdgeProbe {
 
   // `wish` is the run the driver chose (its sign along world z; 0 to stand). `goal` is what that run
   // goes for (an enemy's body, a weapon), none for a run away from something.
-  static Step Steer(const CharacterInformation& who, float wish, std::optional<engine::Vec3> goal);
+  // `bold`: the driver has been held at this edge long (edgePatience): a jump that lands on footing at
+  // all will do, room to slide or not.
+  static Step Steer(const CharacterInformation& who, float wish, std::optional<engine::Vec3> goal,
+                    bool bold = false);
+
+  // True when a jump now, the run pushing along `push` (0: none), comes down anywhere but the void or a
+  // deadly bound (a wall it bumps into lets it down beside it), or when no jump is left to take. The
+  // drivers' own jumps (at random, at walls, at what is above) ask it first.
+  static bool JumpLands(const CharacterInformation& who, float push);
 
   // Distance along the arena to the first place in `direction` without footing, within `reach`; none
   // when there is footing all the way (or direction is 0).
