@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/label.h"
+#include "engine/ui/tween.h"
 #include "game/game.h"
 #include "progress/persisten_data.h"
 #include "progress/storage.h"
@@ -50,6 +51,10 @@ void AdventureUI::ShowAdventurePanel() {
     if (auto* scope = ShowPanel->GetComponent<engine::UIFocusScope>())
       scope->firstSelected = newest->boxClick->GetComponent<engine::Widget>();
   Show();
+  if (auto* fade = ShowPanel ? ShowPanel->GetComponent<engine::TweenAlpha>() : nullptr) {
+    fade->ResetToBeginning();
+    fade->PlayForward();
+  }
 }
 
 void AdventureUI::HideAdventurePanel() {
