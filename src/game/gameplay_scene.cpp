@@ -165,7 +165,11 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
     if (g && g->menuUI) g->menuUI->LoadEndless();
   });
   GameObject* adventure = Button(s, "Adventure", panel, "Adventure", {0, -100}, [g] {
-    if (g && g->adventureUI) g->adventureUI->ShowAdventurePanel();
+    // Without its screen (a layout missing) the mode is still reached, at its first level.
+    if (g && g->adventureUI)
+      g->adventureUI->ShowAdventurePanel();
+    else if (g)
+      g->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
   });
   game->buttonEndless = SlideIn(endless, {-1400, 60, 0}, 0);
   game->buttonAdventure = SlideIn(adventure, {-1400, -100, 0}, 0.08f);

@@ -3,6 +3,7 @@
 // open level starts it, a tap on a locked one does nothing, back returns to the menu.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,36 @@ TEST_F(AdventureScreenTest, OneRowPerAdventureAndOneButtonPerLevelOfTheCatalogue
   for (size_t a = 0; a < storage->adventures.size(); ++a)
     EXPECT_EQ(row(static_cast<int>(a))->items.size(), storage->adventures[a].connectedPrefabID.size());
   EXPECT_FALSE(screen()->IsShown()) << "hidden until the menu's adventure button";
+}
+
+// The layout holds as many rows as the catalogue has: every part on the canvas, below the title, and
+// no two of them over each other.
+TEST_F(AdventureScreenTest, EveryRowAndLevelButtonSitsOnTheCanvasApart) {
+  Store({{3, 3, 3, 3, 0, L, L, L}});  // open and locked rows, requirements shown and hidden
+  Open();
+  auto rect = [](engine::Component* c) { return c->GetComponent<engine::Widget>()->worldRect(); };
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  const engine::Rect title = rect(game->language->lbAdventureTitle.get());
+  std::vector<std::pair<std::string, engine::Rect>> parts, rows;
+  for (size_t a = 0; a < screen()->items.size(); ++a) {
+    AdventureItem* r = row(static_cast<int>(a));
+    const std::string at = "row " + std::to_string(a) + " ";
+    rows.push_back({at, rect(r)});
+    for (engine::UILabel* l : {r->lbName.get(), r->lbStarCount.get(), r->lbRequire.get()})
+      parts.push_back({at + l->gameObject()->name, rect(l)});
+    for (size_t i = 0; i < r->items.size(); ++i)
+      parts.push_back({at + "level " + std::to_string(i), rect(r->items[i].get())});
+  }
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = i + 1; j < rows.size(); ++j) EXPECT_TRUE(apart(rows[i].second, rows[j].second)) << i << " / " << j;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const auto& [name, r] = parts[i];
+    EXPECT_TRUE(r.x >= 0 && r.y >= title.y + title.h && r.x + r.w <= 1920 && r.y + r.h <= 1080) << name;
+    for (size_t j = i + 1; j < parts.size(); ++j)
+      EXPECT_TRUE(apart(r, parts[j].second)) << name << " / " << parts[j].first;
+  }
 }
 
 // The catalogue asks 0, 12, 30 and 50 stars of adventures 0 to 3.
