@@ -28,6 +28,17 @@ int AdventureUI::TotalStars() {
 }
 
 void AdventureUI::ShowAdventurePanel() {
+  Refresh();
+  refreshed_ = true;
+  Show();
+  refreshed_ = false;
+}
+
+void AdventureUI::OnEnabled() {
+  if (!refreshed_) Refresh();
+}
+
+void AdventureUI::Refresh() {
   const Storage* storage = Storage::instance();
   const int total = TotalStars();  // unlocking adds no stars, so once is enough
   const size_t rows = storage ? std::min(items.size(), storage->adventures.size()) : 0;
@@ -50,7 +61,6 @@ void AdventureUI::ShowAdventurePanel() {
   if (ShowPanel && newest && newest->boxClick)
     if (auto* scope = ShowPanel->GetComponent<engine::UIFocusScope>())
       scope->firstSelected = newest->boxClick->GetComponent<engine::Widget>();
-  Show();
   if (auto* fade = ShowPanel ? ShowPanel->GetComponent<engine::TweenAlpha>() : nullptr) {
     fade->ResetToBeginning();
     fade->PlayForward();

@@ -27,4 +27,12 @@ class AdventureUI : public GameUI {
 
   // The stars won over all adventures of the catalogue (locked levels count nothing).
   static int TotalStars();
+
+  // Shown some other way (its panel switched on), it fills itself all the same.
+  void OnEnabled() override;
+
+ private:
+  // Unlocks what the total allows and fills the rows, the total and the first focus.
+  void Refresh();
+  bool refreshed_ = false;  // ShowAdventurePanel has just filled it
 };

@@ -92,6 +92,19 @@ TEST_F(AdventureScreenTest, OneRowPerAdventureAndOneButtonPerLevelOfTheCatalogue
   EXPECT_FALSE(screen()->IsShown()) << "hidden until the menu's adventure button";
 }
 
+// However it is shown, the screen shows the store of now, not of the last time it was open.
+TEST_F(AdventureScreenTest, TheScreenIsFilledAgainEachTimeItIsShown) {
+  Open();
+  EXPECT_EQ(row(0)->lbStarCount->text, "0/24");
+  screen()->HideAdventurePanel();
+  PersistenData::SetLevelStar(0, 0, 2);
+  PersistenData::SetLevelStar(0, 1, 0);
+  screen()->ShowPanel->SetActive(true);  // switched on without ShowAdventurePanel
+  EXPECT_EQ(row(0)->lbStarCount->text, "2/24");
+  EXPECT_TRUE(level(0, 1)->unlocked);
+  EXPECT_TRUE(level(0, 0)->star2->activeSelf());
+}
+
 // The layout holds as many rows as the catalogue has: every part on the canvas, below the title, and
 // no two of them over each other.
 TEST_F(AdventureScreenTest, EveryRowAndLevelButtonSitsOnTheCanvasApart) {
