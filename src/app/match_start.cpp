@@ -231,6 +231,10 @@ void FillMatchReport(RunReport& report) {
   if (!game || !game->HasMatchPlayers()) return;
   const bool duel = game->playingMode == Game::GameplayMode::DUEL;
   report.mode = duel ? "duel" : game->playingMode == Game::GameplayMode::ENDLESS ? "endless" : "adventure";
+  if (game->playingMode == Game::GameplayMode::ADVENTURE) {
+    report.extra["adventure"] = game->adventureID;
+    report.extra["level"] = game->levelID;
+  }
   report.firstKill = Match().firstKill;
   report.winner = Match().winner;
   report.result = game->resultKey.empty() ? "none" : game->resultKey;

@@ -24,6 +24,7 @@
 #include "progress/daily_mission_controller.h"
 #include "progress/shop_coin_ui.h"
 #include "progress/storage.h"
+#include "ui/adventure_screen.h"
 #include "ui/adventure_ui.h"
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
@@ -164,8 +165,11 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
     if (g && g->menuUI) g->menuUI->LoadEndless();
   });
   GameObject* adventure = Button(s, "Adventure", panel, "Adventure", {0, -100}, [g] {
-    // Straight into the first level until the adventure selection is built.
-    if (g) g->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
+    // Without its screen (a layout missing) the mode is still reached, at its first level.
+    if (g && g->adventureUI)
+      g->adventureUI->ShowAdventurePanel();
+    else if (g)
+      g->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
   });
   game->buttonEndless = SlideIn(endless, {-1400, 60, 0}, 0);
   game->buttonAdventure = SlideIn(adventure, {-1400, -100, 0}, 0.08f);
@@ -423,12 +427,6 @@ void BuildCorner(Scene& s, GameObject* ui, Game* game) {
   backpack->backPackGroup = pack;
   game->backpackUI = backpack;
   pack->SetActive(false);
-
-  GameObject* adv = Panel(s, "Adventure", ui);
-  auto* adventure = adv->AddComponent<AdventureUI>();
-  adventure->ShowPanel = adv;
-  game->adventureUI = adventure;
-  adv->SetActive(false);
 }
 
 void LoadMaps(Game* game) {
@@ -522,6 +520,7 @@ Game* BuildGameplayScene(Scene& s) {
   BuildMenu(s, ui, game);
   BuildIngame(s, ui, game);
   BuildCorner(s, ui, game);
+  BuildAdventureScreen(s, ui, game);
   BuildReviveOffer(s, ui);
   WireFixedLabels(ui, language);
 

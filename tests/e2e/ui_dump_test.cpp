@@ -105,7 +105,8 @@ TEST(UIDump, AButtonFoundByItsTextAndClickedStartsItsMode) {
   auto idle = RunProgram(
       {"--headless", "--frames", std::to_string(kMenuUp + 30), "--report", "--prefs", base + "/prefs.db"});
   EXPECT_EQ(json::parse(idle.out, nullptr, false).value("mode", ""), "menu") << idle.out;
-  for (const Case& c : {Case{"endlessgame", "endless"}, Case{"adventuregame", "adventure"}}) {
+  // The adventure button opens the adventure screen first: adventure_path_test.cpp goes on from there.
+  for (const Case& c : {Case{"endlessgame", "endless"}}) {
     SCOPED_TRACE(c.key);
     std::string dir = e2e::TempDir(std::string("uidump-click-") + c.mode);
     const std::string dumpPath = dir + "/menu.json";

@@ -56,11 +56,13 @@ TEST_F(ScreenKeysTest, TheKeyboardAndAControllerStartEachModeFromTheMenu) {
        [](ScreenKeysTest& t) {
          t.Press(Key::Down);
          t.Press(Key::Space);
+         t.Press(Key::Space);  // the adventure screen's open level
        },
        Mode::ADVENTURE},
       {"Tab, Enter",
        [](ScreenKeysTest& t) {
          t.Press(Key::Tab);
+         t.Press(Key::Return);
          t.Press(Key::Return);
        },
        Mode::ADVENTURE},
@@ -68,6 +70,7 @@ TEST_F(ScreenKeysTest, TheKeyboardAndAControllerStartEachModeFromTheMenu) {
       {"d-pad down, A",
        [](ScreenKeysTest& t) {
          t.Pad(PadButton::DpadDown);
+         t.Pad(PadButton::A);
          t.Pad(PadButton::A);
        },
        Mode::ADVENTURE},

@@ -166,9 +166,11 @@ std::vector<UINavigator::Candidate> UINavigator::Resolve(Scene& scene) {
   const bool changed = f != before || (f && f->shownAt() != frontShownAt_);
   Widget* want = focused_.get();
   if (changed) {
-    const bool shownOver = f && (!before || f->shownAt() > before->shownAt());
+    // Hidden and shown again since: a fresh showing, not a return from a panel over it.
+    const bool reshown = f && f == before;
+    const bool shownOver = f && (!before || reshown || f->shownAt() > before->shownAt());
     // The panel left behind keeps its button for when it is in front again.
-    if (before && shownOver) before->lastFocus_ = focused_;
+    if (before && shownOver && !reshown) before->lastFocus_ = focused_;
     want = nullptr;
     if (f && !shownOver && has(f->lastFocus_.get())) want = f->lastFocus_.get();
     if (!want && f && has(f->firstSelected.get())) want = f->firstSelected.get();

@@ -278,6 +278,29 @@ TEST_F(FocusTest, APanelInFrontTakesTheFocusAndGivesItBack) {
   EXPECT_TRUE(dialog->activeSelf());
 }
 
+// A screen hidden and shown again starts from its first button, though a panel once shown over it left
+// it a button to come back to.
+TEST_F(FocusTest, AScreenShownAgainStartsFromItsFirstButton) {
+  GameObject* screen = Group("screen");
+  screen->AddComponent<UIFocusScope>();
+  Button("first", -300, 200, screen);
+  Button("second", 300, 200, screen);
+  GameObject* dialog = Group("dialog", 0, -200);
+  dialog->SetActive(false);
+  dialog->AddComponent<UIFocusScope>();
+  Button("ok", 0, 0, dialog);
+
+  Key(Key::Right);
+  ASSERT_EQ(Focused(), "second");
+  dialog->SetActive(true);
+  ASSERT_EQ(Focused(), "ok");
+  dialog->SetActive(false);
+  ASSERT_EQ(Focused(), "second") << "back from the panel over it";
+  screen->SetActive(false);
+  screen->SetActive(true);
+  EXPECT_EQ(Focused(), "first");
+}
+
 // A HUD played with keys of its own: its buttons take no focus, and Enter or Space press nothing.
 TEST_F(FocusTest, APanelThatIsNotNavigableLeavesTheKeysToTheGame) {
   GameObject* hud = Group("hud");
