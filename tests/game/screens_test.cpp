@@ -286,6 +286,47 @@ TEST_F(GameTest, MenuDemoFightsWithSlotLayersAndGoesQuietUnderAScreen) {
 
 namespace {
 
+// The adventure and options screens are built elsewhere and handed to the menu; until they are, the
+// adventure button goes straight into the first level and the options button does nothing.
+TEST_F(GameTest, MenuOpensTheAdventureAndOptionsScreensItIsGivenElseFallsBack) {
+  MenuUI* menu = game->menuUI.get();
+  struct Screen : GameUI {
+    int shown = 0;
+    void Show() override {
+      ++shown;
+      GameUI::Show();
+    }
+  };
+  menu->OpenOptions();
+  EXPECT_TRUE(menu->IsShown()) << "no options screen: nothing happens";
+  menu->OpenAdventure();
+  EXPECT_EQ(game->playingMode, Mode::ADVENTURE);
+  EXPECT_EQ(game->adventureID, 0);
+  EXPECT_EQ(game->levelID, 0);
+  EXPECT_TRUE(game->ingameUI->IsShown());
+
+  game->LoadMenu(false);
+  struct Case {
+    const char* what;
+    engine::Ref<GameObject>* slot;
+    void (MenuUI::*open)();
+  };
+  for (const Case& c : {Case{"adventure", &menu->adventurePanel, &MenuUI::OpenAdventure},
+                        Case{"options", &menu->optionsPanel, &MenuUI::OpenOptions}}) {
+    SCOPED_TRACE(c.what);
+    GameObject* panel = engine.scene().CreateObject(std::string(c.what) + "Screen");
+    auto* screen = panel->AddComponent<Screen>();
+    screen->ShowPanel = panel;
+    panel->SetActive(false);
+    *c.slot = panel;
+    (menu->*c.open)();
+    EXPECT_EQ(screen->shown, 1) << "the screen's own Show, which may refresh it";
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(menu->IsShown()) << "over the menu, no match started";
+    EXPECT_FALSE(game->ingameUI->IsShown());
+  }
+}
+
 TEST_F(GameTest, BackKeyAsksBeforeLeavingOnlyFromTheMenu) {
   MenuUI* menu = game->menuUI.get();
   Start(Game::GameplayMode::ENDLESS);
