@@ -20,7 +20,9 @@
 #include "progress/shop_item_ui.h"
 #include "engine/input/input.h"
 #include "ui/ingame_ui.h"
+#include "ui/event_new.h"
 #include "ui/menu_ui.h"
+#include "ui/ray_new.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "game/tuning.h"
 #include "engine/physics/rigidbody.h"
@@ -325,6 +327,50 @@ TEST_F(GameTest, MenuOpensTheAdventureAndOptionsScreensItIsGivenElseFallsBack) {
     EXPECT_TRUE(menu->IsShown()) << "over the menu, no match started";
     EXPECT_FALSE(game->ingameUI->IsShown());
   }
+}
+
+// A notice on its own layer: EventNew opens it and lets only layer 0 take touches, RayNew widens the UI
+// camera to every layer and back; both come from a layout with their links.
+TEST_F(GameTest, ANoticeLetsTouchesThroughByLayerAsItsComponentsSay) {
+  GameObject* ui = engine.scene().Find("UI");
+  ASSERT_TRUE(ui && ui->GetComponent<engine::UICamera>());
+  auto* ray = ui->AddComponent<RayNew>();
+  GameObject* notice = engine.scene().CreateObject("Notice", &ui->transform());
+  notice->SetLayer(5);
+  auto* box = notice->AddComponent<engine::Widget>();
+  box->width = 300;
+  box->height = 200;
+  box->boxCollider = true;
+  notice->transform().SetLocalPosition({400, -300, 0});  // canvas 1250..1550, 740..940
+  notice->SetActive(false);
+  auto* event = ui->AddComponent<EventNew>();
+  event->agepanel = notice;
+  event->camera = ui->GetComponent<engine::UICamera>();
+  const engine::Vec2 onNotice{1400, 840};
+  engine::Widget* endless =
+      game->menuUI->ShowPanel->transform().Find("Endless")->gameObject()->GetComponent<engine::Widget>();
+  const engine::Rect r = endless->worldRect();
+  const engine::Vec2 onEndless{r.x + r.w / 2, r.y + r.h / 2};
+
+  event->show();
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_NE(engine::HitTest(engine.scene(), onNotice), box) << "its layer 5 takes no touches";
+  EXPECT_EQ(engine::HitTest(engine.scene(), onEndless), endless) << "layer 0 does";
+  ray->onShow();
+  EXPECT_EQ(engine::HitTest(engine.scene(), onNotice), box);
+  ray->onClose();
+  EXPECT_NE(engine::HitTest(engine.scene(), onNotice), box);
+  EXPECT_EQ(engine::HitTest(engine.scene(), onEndless), endless);
+
+  engine::Template layout(nlohmann::json::parse(R"({"name": "AgeNotice",
+    "components": [{"type": "UICamera"}, {"type": "RayNew"}, {"type": "EventNew", "agepanel": "panel", "camera": ""}],
+    "children": [{"name": "panel", "active": false}]})"));
+  GameObject* built = layout.Instantiate(engine.scene(), {}, engine::Quat::Identity());
+  ASSERT_NE(built, nullptr);
+  auto* loaded = built->GetComponent<EventNew>();
+  ASSERT_TRUE(loaded && built->GetComponent<RayNew>());
+  EXPECT_EQ(loaded->agepanel.get(), built->transform().Find("panel")->gameObject());
+  EXPECT_EQ(loaded->camera.get(), built->GetComponent<engine::UICamera>());
 }
 
 TEST_F(GameTest, BackKeyAsksBeforeLeavingOnlyFromTheMenu) {
