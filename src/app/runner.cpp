@@ -35,6 +35,7 @@
 #include "game/game_media.h"
 #include "language/game_languguage.h"
 #include "language/language_components.h"
+#include "ui/screen_components.h"
 #include "progress/persisten_data.h"
 #include "progress/progress_components.h"
 
@@ -196,6 +197,7 @@ void RegisterComponentLoaders() {
   RegisterAIComponents();
   RegisterProgressComponents();
   RegisterLanguageComponents();
+  RegisterScreenComponents();
 }
 
 void RegisterComponentTypes() {

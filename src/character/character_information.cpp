@@ -82,16 +82,18 @@ void CharacterInformation::Freeze(bool enableCollider) {
 
 void CharacterInformation::DeFreeze() {
   freeze = false;
-  engine::Random* random = engine::Engine::Current() ? &engine::Engine::Current()->random() : nullptr;
+  engine::Random* source = this->random                ? this->random.get()
+                           : engine::Engine::Current() ? &engine::Engine::Current()->random()
+                                                       : nullptr;
   const bool first = !released_;
   released_ = true;
   for (auto& rb : rigidbodies) {
     if (!rb) continue;
     rb->SetIsKinematic(false);
     for (auto* col : rb->gameObject()->GetComponents<engine::Collider>()) col->SetEnabled(true);
-    if (first && random)
-      rb->SetAngularVelocity({random->Range(-kReleaseSpin, kReleaseSpin), random->Range(-kReleaseSpin, kReleaseSpin),
-                              random->Range(-kReleaseSpin, kReleaseSpin)});
+    if (first && source)
+      rb->SetAngularVelocity({source->Range(-kReleaseSpin, kReleaseSpin), source->Range(-kReleaseSpin, kReleaseSpin),
+                              source->Range(-kReleaseSpin, kReleaseSpin)});
   }
 }
 

@@ -2,10 +2,12 @@
 // The hub of one stickman: shared body state, references to its key pieces, the per-match score
 // counters, and the few whole-body operations (sounds, colour, heal, immortality, freeze, hit flash).
 // Everything else that talks about "a stickman" holds one of these.
+#include <memory>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 
@@ -43,6 +45,8 @@ class CharacterInformation : public engine::Component {
   engine::Ref<engine::TweenPosition> tweener;  // its object is the one placed at a spawn point
   engine::RoutineHandle cImmo;
   bool isDemo = false;
+  // Where the spin of its first release comes from; the engine's seeded source when not set.
+  std::shared_ptr<engine::Random> random;
   int kills = 0;
   int headShots = 0;
   int waves = 0;

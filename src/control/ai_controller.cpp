@@ -44,7 +44,9 @@ void AIController::OnDestroyed() {
   subscribed_ = nullptr;
 }
 
-int AIController::Draw() { return scene().engine()->random().Range(0, 1000); }
+engine::Random& AIController::Rng() { return random ? *random : scene().engine()->random(); }
+
+int AIController::Draw() { return Rng().Range(0, 1000); }
 
 bool AIController::Living(const CharacterInformation* c) { return c && c->isAlive; }
 
@@ -66,7 +68,7 @@ void AIController::RegisterEnemies(const std::vector<engine::Ref<CharacterInform
   damageInfos.reserve(inputList.size());
   for (const auto& e : inputList) damageInfos.emplace_back(e.get());
   const Tuning& tune = Tuning::Current();
-  rangeDelta = scene().engine()->random().Range(tune.computerBandLeast, tune.computerBandMost);
+  rangeDelta = Rng().Range(tune.computerBandLeast, tune.computerBandMost);
 }
 
 void AIController::OnStickmanTakeDamage(CharacterInformation* attacker, float damage) {
@@ -140,7 +142,7 @@ CharacterInformation* AIController::GetNearestTargetEnemy() {
   for (const auto& e : listEnemy)
     if (e.get() != info.get() && Living(e.get())) living.push_back(e.get());
   if (living.empty()) return nullptr;
-  return living[scene().engine()->random().Range(0, static_cast<int>(living.size()))];
+  return living[Rng().Range(0, static_cast<int>(living.size()))];
 }
 
 CharacterInformation* AIController::GetMostDamageEnemy() {
@@ -160,9 +162,7 @@ CharacterInformation* AIController::GetMostDamageEnemy() {
 
 bool AIController::Patient() const { return heldAtEdge_ > Tuning::Current().edgePatience; }
 
-void AIController::Held(bool held) {
-  heldAtEdge_ = held ? heldAtEdge_ + engine::Time::Current().deltaTime() : 0;
-}
+void AIController::Held(bool held) { heldAtEdge_ = held ? heldAtEdge_ + engine::Time::Current().deltaTime() : 0; }
 
 void AIController::RunTowards(float direction) {
   run_ = direction;
@@ -203,9 +203,9 @@ void AIController::KeepRangeWithStickman() {
   const float move = dir * SignOrPlus(enemy.z - self.z);
   // Off the arena is no way to keep a distance: at its edge it stands and fights instead, and a gap on
   // the way in is jumped. Elsewhere the run is the one chosen above.
-  const EdgeProbe::Step run =
-      info ? EdgeProbe::Steer(*info, move, dir > 0 ? std::optional(enemy) : std::nullopt, Patient())
-           : EdgeProbe::Step{move, false};
+  const EdgeProbe::Step run = info ? EdgeProbe::Steer(*info, move, dir > 0 ? std::optional(enemy) : std::nullopt,
+                                                      Patient())
+                                   : EdgeProbe::Step{move, false};
   Held(dir > 0 && run.direction != move);
   if (run.jump) JumpNow();
   if (run.direction == 0) {

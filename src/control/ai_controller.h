@@ -10,10 +10,12 @@
 //
 // Every 2 s (first after 3) it also looks at who hurt it most since the last look, and turns on that
 // enemy while it lives. Demo stickmen of the menu skip that look and jump more often.
+#include <memory>
 #include <vector>
 
 #include "character/character_health.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 #include "game/tuning.h"
@@ -48,6 +50,9 @@ class AIController : public engine::Component {
   float delayCheck = Tuning::Current().computerFirstCheck;  // seconds to the next look at who hurt it most
   bool canAttack = false;                                   // standing inside its band
   std::vector<DamageInfomation> damageInfos;                // one per listEnemy entry, same order
+  // Where its chances come from; the engine's seeded source when not set. The menu's demo fight has
+  // a source of its own, so that the time spent on the menu does not change the match that follows.
+  std::shared_ptr<engine::Random> random;
   engine::Ref<CharacterInformation> targetEnemy;
   engine::Ref<Weapon> targetWeapon;
   // While set, it neither runs for weapons nor keeps its distance (it still aims and attacks).
@@ -84,7 +89,8 @@ class AIController : public engine::Component {
   void OnDestroyed() override;
 
  private:
-  int Draw();  // uniform 0..999 from the engine's seeded source
+  int Draw();  // uniform 0..999 from its source
+  engine::Random& Rng();
   void RunTowards(float direction);
   void JumpNow();  // the jump rule itself, for the jumps the edge probe plans
   float run_ = 0;  // the run of the last frame (sign along world z; 0: standing)

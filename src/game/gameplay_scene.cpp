@@ -27,6 +27,7 @@
 #include "ui/adventure_screen.h"
 #include "ui/adventure_ui.h"
 #include "ui/ingame_ui.h"
+#include "ui/menu_screen.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "ui/watch_video_continue.h"
@@ -102,17 +103,6 @@ UIFocusScope* FocusScope(GameObject* panel, GameObject* first = nullptr, GameObj
   return scope;
 }
 
-TweenPosition* SlideIn(GameObject* o, Vec3 from, float delay) {
-  auto* t = o->AddComponent<TweenPosition>();
-  t->to = o->transform().localPosition();
-  t->from = from;
-  t->duration = 0.4f;
-  t->delay = delay;
-  t->method = UITweener::Method::EaseOut;
-  t->SetEnabled(false);
-  return t;
-}
-
 // The labels of these screens that the language pack fills, by the field that holds each.
 void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
   static const std::pair<const char*, const char*> kLabels[] = {
@@ -121,6 +111,10 @@ void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
       {"lbReallyWantToQuit", "Menu/ConfirmExit/box/question"},
       {"lbKeepPlay", "Menu/ConfirmExit/box/Stay/caption"},
       {"lbQuit", "Menu/ConfirmExit/box/Leave/caption"},
+      {"lbShop", "Menu/Shop/caption"},
+      {"lbDailyMission", "Menu/DailyMissions/caption"},
+      {"lbShopTitle", "Shop/box/title"},
+      {"lbDailyMissionTitle", "DailyMissions/box/title"},
       {"lbHowToPlayTitle", "Ingame/Pregame/HowToPlay/card/title"},
       {"lbMoveAndAim", "Ingame/Pregame/HowToPlay/card/moveAndAim"},
       {"lbTapJump", "Ingame/Pregame/HowToPlay/card/tapJump"},
@@ -150,56 +144,6 @@ void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
 }
 
 // --- the screens ---
-
-void BuildMenu(Scene& s, GameObject* ui, Game* game) {
-  GameObject* panel = Panel(s, "Menu", ui);
-  auto* menu = panel->AddComponent<MenuUI>();
-  menu->ShowPanel = panel;
-  menu->game = game;
-  game->menuUI = menu;
-
-  auto* title = Label(s, "title", panel, "[FFD24A]stick[-][FF5A4A]brawl[-]", 120, {0, -120}, {0.5f, 1}, 1200, 160);
-  (void)title;
-  Ref<Game> g(game);
-  GameObject* endless = Button(s, "Endless", panel, "Endless", {0, 60}, [g] {
-    if (g && g->menuUI) g->menuUI->LoadEndless();
-  });
-  GameObject* adventure = Button(s, "Adventure", panel, "Adventure", {0, -100}, [g] {
-    // Without its screen (a layout missing) the mode is still reached, at its first level.
-    if (g && g->adventureUI)
-      g->adventureUI->ShowAdventurePanel();
-    else if (g)
-      g->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
-  });
-  game->buttonEndless = SlideIn(endless, {-1400, 60, 0}, 0);
-  game->buttonAdventure = SlideIn(adventure, {-1400, -100, 0}, 0.08f);
-
-  GameObject* confirm = Panel(s, "ConfirmExit", panel);
-  auto* box = AddWidget<UISprite>(s, "box", confirm, 800, 400, {});
-  box->spriteName = "panel";
-  box->color = kPanelColor;
-  Label(s, "question", box->gameObject(), "Leave the game?", 56, {0, 90});
-  Ref<MenuUI> m(menu);
-  GameObject* stay = Button(
-      s, "Stay", box->gameObject(), "Stay", {-180, -80},
-      [m] {
-        if (m) m->HideConfirmExit();
-      },
-      {0.5f, 0.5f}, 300, 110);
-  Button(
-      s, "Leave", box->gameObject(), "Leave", {180, -80},
-      [m] {
-        if (m) m->Exit();
-      },
-      {0.5f, 0.5f}, 300, 110);
-  FocusScope(confirm, stay);
-  menu->confirmExit = confirm;
-  menu->exitTweener = confirm->AddComponent<TweenScale>();
-  menu->exitTweener->from = {0.6f, 0.6f, 1};
-  menu->exitTweener->duration = 0.2f;
-  menu->exitTweener->SetEnabled(false);
-  confirm->SetActive(false);
-}
 
 void BuildIngame(Scene& s, GameObject* ui, Game* game) {
   GameObject* root = Panel(s, "Ingame", ui);
@@ -404,18 +348,7 @@ void BuildReviveOffer(Scene& s, GameObject* ui) {
 }
 
 void BuildCorner(Scene& s, GameObject* ui, Game* game) {
-  // Coins, top right.
-  GameObject* badge = s.CreateObject("Coins", &ui->transform());
-  auto* coinUI = badge->AddComponent<ShopCoinUI>();
-  auto* back = AddWidget<UISprite>(s, "back", badge, 300, 90, {-40, -40}, {1, 1});
-  back->spriteName = "panel";
-  back->color = Color(0, 0, 0, 0.4f);
-  auto* icon = AddWidget<UISprite>(s, "coin", back->gameObject(), 64, 64, {-100, 0});
-  icon->spriteName = "coin";
-  coinUI->lbCoin = Label(s, "amount", back->gameObject(), "0", 44, {30, 0}, {0.5f, 0.5f}, 200, 70);
-  coinUI->coinTopRight = back->gameObject();
-  game->shopcoin = coinUI;
-  game->coinTween = SlideIn(back->gameObject(), {-40, 200, 0}, 0.2f);
+  BuildCoinCounter(s, ui, game);
 
   // The overlay of the human player's controls, part of the fight's screen: resuming switches it on
   // also on the way to the menu, where the hidden screen keeps it out of sight.
@@ -517,18 +450,15 @@ Game* BuildGameplayScene(Scene& s) {
   GameObject* ui = s.CreateObject("UI");
   ui->AddComponent<UIRoot>();
   ui->AddComponent<UICamera>();
-  BuildMenu(s, ui, game);
+  BuildMenuScreen(s, ui, game);
   BuildIngame(s, ui, game);
   BuildCorner(s, ui, game);
-  BuildAdventureScreen(s, ui, game);
+  if (AdventureUI* adventure = BuildAdventureScreen(s, ui, game); adventure && game->menuUI)
+    game->menuUI->adventurePanel = adventure->gameObject();
   BuildReviveOffer(s, ui);
   WireFixedLabels(ui, language);
 
-  auto* demo = s.CreateObject("MenuDemo")->AddComponent<MenuVisualEffectController>();
-  demo->game = game;
-  demo->visualObject = demo->gameObject();
-  demo->playerColors = game->playerColors;
-  game->visualEffect = demo;
+  BuildMenuDemo(s, game);
 
   s.EndConstruction();
   return game;

@@ -7,10 +7,45 @@
 #include "engine/ui/focus.h"
 #include "engine/ui/tween.h"
 #include "game/game.h"
+#include "progress/daily_mission_ui.h"
+#include "progress/shop_item_ui.h"
+#include "ui/menu_visual_effect_controller.h"
+
+namespace {
+
+void OpenOver(engine::GameObject* panel) {
+  if (!panel) return;
+  if (auto* screen = panel->GetComponent<GameUI>()) {
+    screen->Show();
+    // A screen whose own panel sits below the component's object: the object must be on too.
+    if (!panel->activeSelf()) panel->SetActive(true);
+  } else {
+    panel->SetActive(true);
+  }
+}
+
+}  // namespace
 
 void MenuUI::LoadEndless() {
   if (game) game->LoadGameplay(Game::GameplayMode::ENDLESS, -1, -1);
 }
+
+void MenuUI::OpenAdventure() {
+  if (adventurePanel)
+    OpenOver(adventurePanel.get());
+  else if (game)
+    game->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
+}
+
+void MenuUI::OpenShop() {
+  if (shopItem) shopItem->ShowShop();
+}
+
+void MenuUI::OpenDailyMissions() {
+  if (achievements) achievements->ClickShow();
+}
+
+void MenuUI::OpenOptions() { OpenOver(optionsPanel.get()); }
 
 void MenuUI::ShowConfirmExit() {
   if (confirmExit) confirmExit->SetActive(true);
@@ -25,6 +60,20 @@ void MenuUI::HideConfirmExit() {
 }
 
 void MenuUI::Exit() { SDKManager::GetInstance()->Quit_Game(); }
+
+void MenuUI::OnStart() {
+  MenuVisualEffectController* demo = game ? game->visualEffect.get() : nullptr;
+  if (!demo) return;
+  engine::GameObject* covers[] = {shopItem ? shopItem->ShowPanel.get() : nullptr,
+                                  achievements ? achievements->ShowPanel.get() : nullptr, adventurePanel.get(),
+                                  optionsPanel.get()};
+  for (engine::GameObject* c : covers) {
+    if (!c) continue;
+    bool known = false;
+    for (const auto& p : demo->topPanel) known |= p.get() == c;
+    if (!known) demo->topPanel.emplace_back(c);
+  }
+}
 
 void MenuUI::OnFrame() {
   if (!engine::Input::Current().GetBackDown()) return;

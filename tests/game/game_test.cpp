@@ -209,7 +209,8 @@ TEST_F(GameTest, BackToTheMenuClearsTheMatchAndTheDebugKeysThenDoNothing) {
   EXPECT_FALSE(game->ingameUI->IsShown());
   Press(104);
   Press(111);
-  EXPECT_TRUE(engine.scene().FindObjectsOfType<CharacterInformation>().empty());
+  for (CharacterInformation* c : engine.scene().FindObjectsOfType<CharacterInformation>())
+    EXPECT_TRUE(c->isDemo) << c->gameObject()->name << " is left of the match; only the menu's demo fight is on";
   EXPECT_TRUE(game->weaponCreated.empty());
 }
 

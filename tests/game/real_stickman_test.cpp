@@ -22,6 +22,7 @@
 #include "engine/render/render_components.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
+#include "ui/menu_visual_effect_controller.h"
 #include "engine/ui/label.h"
 #include "ui/ingame_ui.h"
 #include "game/map.h"
@@ -39,7 +40,10 @@ using RealStickmanTest = RealStickmanGameTest;
 int Bodies(const engine::Scene& s) { return static_cast<int>(s.FindObjectsOfType<engine::Rigidbody>().size()); }
 
 TEST_F(RealStickmanTest, EveryPartTakesTheSlotLayerAndAReplayLeavesNoOldParts) {
-  const int outsideTheMatch = Bodies(engine.scene());
+  // The menu's demo fight leaves the world while a match runs.
+  const int outsideTheMatch =
+      Bodies(engine.scene()) -
+      static_cast<int>(game->visualEffect->visualObject->GetComponentsInChildren<engine::Rigidbody>().size());
   Start(Mode::ENDLESS);
   ASSERT_TRUE(game->HasMatchPlayers());
   int parts = 0;

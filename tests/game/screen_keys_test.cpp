@@ -14,6 +14,8 @@
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
 #include "ui/ingame_ui.h"
+#include "progress/daily_mission_ui.h"
+#include "progress/shop_item_ui.h"
 #include "ui/menu_ui.h"
 #include "ui/watch_video_continue.h"
 
@@ -109,6 +111,49 @@ TEST_F(ScreenKeysTest, TheLeaveDialogOpensOnBackAndClosesFromItsStayButton) {
   }
   Pad(PadButton::Start);
   EXPECT_FALSE(menu->confirmExit->activeSelf()) << "Start is no back key";
+  EXPECT_FALSE(engine.quitRequested());
+}
+
+// The menu's other buttons by keys: Tab to each, Enter opens its screen over the menu with the focus on
+// the screen's back button, and Escape or B closes it again, giving the button back its focus, without
+// asking to leave. The options button does nothing while no options screen is set.
+TEST_F(ScreenKeysTest, TheMenuOpensItsScreensByKeysAndBackClosesThemWithoutTheLeaveDialog) {
+  MenuUI* menu = game->menuUI.get();
+  struct Case {
+    const char* button;  // reached by Tab
+    std::function<GameUI*()> screen;
+    std::function<void(ScreenKeysTest&)> back;
+  };
+  auto escape = [](ScreenKeysTest& t) { t.Press(Key::Escape); };
+  auto b = [](ScreenKeysTest& t) { t.Pad(PadButton::B); };
+  const std::vector<Case> cases = {
+      {"Shop", [menu] { return static_cast<GameUI*>(menu->shopItem.get()); }, escape},
+      {"DailyMissions", [menu] { return static_cast<GameUI*>(menu->achievements.get()); }, b},
+      {"Options", [] { return static_cast<GameUI*>(nullptr); }, escape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    game->LoadMenu(false);
+    MenuUp();
+    for (int i = 0; i < 8 && Focused() != c.button; ++i) Press(Key::Tab);
+    ASSERT_EQ(Focused(), c.button);
+    Press(Key::Return);
+    GameUI* screen = c.screen();
+    if (!screen) {
+      EXPECT_EQ(Focused(), c.button) << "nothing opened";
+      EXPECT_TRUE(menu->IsShown());
+      continue;
+    }
+    EXPECT_TRUE(screen->IsShown());
+    EXPECT_EQ(Focused(), "Back");
+    Press(Key::Down);
+    EXPECT_EQ(Focused(), "Back") << "the menu behind is out of reach";
+    c.back(*this);
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(menu->confirmExit->activeSelf()) << "the screen's back key is its own";
+    EXPECT_EQ(Focused(), c.button);
+    EXPECT_TRUE(menu->IsShown());
+  }
   EXPECT_FALSE(engine.quitRequested());
 }
 

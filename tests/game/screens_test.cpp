@@ -14,12 +14,18 @@
 #include "game_fixture.h"
 #include "language/game_languguage.h"
 #include "progress/backpack_ui.h"
+#include "progress/daily_mission_ui.h"
 #include "progress/persisten_data.h"
 #include "progress/shop_coin_ui.h"
+#include "progress/shop_item_ui.h"
 #include "engine/input/input.h"
 #include "ui/ingame_ui.h"
+#include "ui/event_new.h"
 #include "ui/menu_ui.h"
+#include "ui/ray_new.h"
 #include "ui/menu_visual_effect_controller.h"
+#include "game/tuning.h"
+#include "engine/physics/rigidbody.h"
 #include "support/log_lines.h"
 
 namespace {
@@ -208,42 +214,167 @@ TEST_F(GameTest, ControlOverlayShowsOnlyInPlayAndNotOverTheMenuAfterLeavingFromP
   EXPECT_FALSE(stick->activeInHierarchy()) << "the stick stays off the menu";
 }
 
+// The demo fight as the scene builds it: computer stickmen on slot layers, every one the others'
+// enemy, at 500 health; quiet while a screen covers the menu; out of the world during a match; on
+// the way back respawned and unfrozen, with the start delay reset only at start-up.
 TEST_F(GameTest, MenuDemoFightsWithSlotLayersAndGoesQuietUnderAScreen) {
   MenuVisualEffectController* demo = game->visualEffect.get();
-  GameObject* stage = engine.scene().CreateObject("DemoStage");
-  demo->visualObject = stage;
-  for (int i = 0; i < 3; ++i) {
-    GameObject* o = SmallStickman().Instantiate(engine.scene(), {0, 0, 2.0f * i}, engine::Quat::Identity(),
-                                                &stage->transform());
-    o->AddComponent<AIController>()->SetEnabled(false);
-    demo->demoPlayers.emplace_back(o->GetComponent<CharacterInformation>());
-  }
-  GameObject* shop = engine.scene().CreateObject("ShopScreen");
-  shop->SetActive(false);
-  demo->topPanel = {shop};
+  MenuUI* menu = game->menuUI.get();
+  ASSERT_TRUE(demo && demo->visualObject && menu);
+  ASSERT_GE(demo->demoPlayers.size(), 2u);
+  const size_t n = demo->demoPlayers.size();
+  const float startDelay = Tuning::Current().computerStartDelay;
+  auto expectFighting = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(demo->visualObject->activeInHierarchy());
+    for (size_t i = 0; i < n; ++i) {
+      CharacterInformation* p = demo->demoPlayers[i].get();
+      ASSERT_TRUE(p);
+      EXPECT_EQ(p->gameObject()->name, "DemoPlayer" + std::to_string(i));
+      EXPECT_TRUE(p->isDemo);
+      EXPECT_FALSE(p->freeze);
+      for (auto& rb : p->rigidbodies) EXPECT_EQ(rb->gameObject()->layer(), 9 + static_cast<int>(i));
+      auto* ai = p->GetComponent<AIController>();
+      EXPECT_TRUE(ai->enabled());
+      EXPECT_EQ(ai->listEnemy.size(), n);
+      EXPECT_FLOAT_EQ(p->GetComponent<CharacterHealth>()->maxHealth, 500);
+      EXPECT_FLOAT_EQ(p->GetComponent<CharacterHealth>()->currentHealth, 500);
+    }
+  };
+  expectFighting("at start-up");
+  EXPECT_NEAR(demo->demoPlayers[0]->GetComponent<AIController>()->startDelay, startDelay, 1.5f / 60)
+      << "reset at start-up, one frame ago";
 
-  demo->Show(true);
-  for (int i = 0; i < 3; ++i) {
-    CharacterInformation* p = demo->demoPlayers[i].get();
-    EXPECT_EQ(p->gameObject()->name, "DemoPlayer" + std::to_string(i));
-    EXPECT_EQ(p->gameObject()->layer(), 9 + i);
-    EXPECT_EQ(p->transform().Find("hip/leg")->gameObject()->layer(), 9 + i);
-    auto* ai = p->GetComponent<AIController>();
-    EXPECT_TRUE(ai->enabled());
-    EXPECT_EQ(ai->listEnemy.size(), 3u);
-    EXPECT_FLOAT_EQ(p->GetComponent<CharacterHealth>()->maxHealth, 500);
+  struct Cover {
+    const char* what;
+    void (MenuUI::*open)();
+    GameUI* screen;
+  };
+  for (const Cover& c : {Cover{"shop", &MenuUI::OpenShop, menu->shopItem.get()},
+                         Cover{"daily missions", &MenuUI::OpenDailyMissions, menu->achievements.get()}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.screen);
+    EXPECT_TRUE(demo->CanPlaySound());
+    (menu->*c.open)();
+    EXPECT_TRUE(c.screen->IsShown());
+    EXPECT_FALSE(demo->CanPlaySound()) << "silent while the screen covers the menu";
+    engine::Transform* back = c.screen->ShowPanel->transform().Find("box/Back");
+    ASSERT_NE(back, nullptr);
+    back->gameObject()->GetComponentInChildren<engine::UIButton>(true)->onClick.Invoke();
+    EXPECT_FALSE(c.screen->IsShown());
+    EXPECT_TRUE(demo->CanPlaySound()) << "its sounds back once the screen is closed";
   }
-  EXPECT_TRUE(demo->CanPlaySound());
-  shop->SetActive(true);
-  EXPECT_FALSE(demo->CanPlaySound());
+
+  Frames(60);  // the start delay runs down
+  const float ranDown = demo->demoPlayers[0]->GetComponent<AIController>()->startDelay;
+  EXPECT_LT(ranDown, startDelay);
+  demo->demoPlayers[1]->GetComponent<CharacterHealth>()->currentHealth = 40;
 
   Start(Mode::ENDLESS);
-  EXPECT_FALSE(stage->activeSelf()) << "hidden while a match runs";
+  EXPECT_FALSE(demo->visualObject->activeSelf()) << "hidden while a match runs";
+  for (auto& p : demo->demoPlayers) EXPECT_TRUE(p->freeze);
+  for (CharacterInformation* c : engine.scene().FindObjectsOfType<CharacterInformation>())
+    EXPECT_FALSE(c->isDemo) << "only the match's stickmen are in the world";
+
+  game->LoadMenu(false);
+  expectFighting("back from a match");
+  EXPECT_FLOAT_EQ(demo->demoPlayers[0]->GetComponent<AIController>()->startDelay, ranDown)
+      << "the start delay is not reset on the way back";
+  demo->Show(true);
+  EXPECT_FLOAT_EQ(demo->demoPlayers[0]->GetComponent<AIController>()->startDelay, startDelay);
 }
 
 }  // namespace
 
 namespace {
+
+// The adventure and options screens are built elsewhere and handed to the menu; until they are, the
+// adventure button goes straight into the first level and the options button does nothing.
+TEST_F(GameTest, MenuOpensTheAdventureAndOptionsScreensItIsGivenElseFallsBack) {
+  MenuUI* menu = game->menuUI.get();
+  struct Screen : GameUI {
+    int shown = 0;
+    void Show() override {
+      ++shown;
+      GameUI::Show();
+    }
+  };
+  // The scene hands the menu its real screens: take them away to see what the menu does without.
+  menu->adventurePanel = nullptr;
+  menu->optionsPanel = nullptr;
+  menu->OpenOptions();
+  EXPECT_TRUE(menu->IsShown()) << "no options screen: nothing happens";
+  menu->OpenAdventure();
+  EXPECT_EQ(game->playingMode, Mode::ADVENTURE);
+  EXPECT_EQ(game->adventureID, 0);
+  EXPECT_EQ(game->levelID, 0);
+  EXPECT_TRUE(game->ingameUI->IsShown());
+
+  game->LoadMenu(false);
+  struct Case {
+    const char* what;
+    engine::Ref<GameObject>* slot;
+    void (MenuUI::*open)();
+  };
+  for (const Case& c : {Case{"adventure", &menu->adventurePanel, &MenuUI::OpenAdventure},
+                        Case{"options", &menu->optionsPanel, &MenuUI::OpenOptions}}) {
+    SCOPED_TRACE(c.what);
+    GameObject* panel = engine.scene().CreateObject(std::string(c.what) + "Screen");
+    auto* screen = panel->AddComponent<Screen>();
+    screen->ShowPanel = panel;
+    panel->SetActive(false);
+    *c.slot = panel;
+    (menu->*c.open)();
+    EXPECT_EQ(screen->shown, 1) << "the screen's own Show, which may refresh it";
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(menu->IsShown()) << "over the menu, no match started";
+    EXPECT_FALSE(game->ingameUI->IsShown());
+  }
+}
+
+// A notice on its own layer: EventNew opens it and lets only layer 0 take touches, RayNew widens the UI
+// camera to every layer and back; both come from a layout with their links.
+TEST_F(GameTest, ANoticeLetsTouchesThroughByLayerAsItsComponentsSay) {
+  GameObject* ui = engine.scene().Find("UI");
+  ASSERT_TRUE(ui && ui->GetComponent<engine::UICamera>());
+  auto* ray = ui->AddComponent<RayNew>();
+  GameObject* notice = engine.scene().CreateObject("Notice", &ui->transform());
+  notice->SetLayer(5);
+  auto* box = notice->AddComponent<engine::Widget>();
+  box->width = 300;
+  box->height = 200;
+  box->boxCollider = true;
+  notice->transform().SetLocalPosition({400, -300, 0});  // canvas 1250..1550, 740..940
+  notice->SetActive(false);
+  auto* event = ui->AddComponent<EventNew>();
+  event->agepanel = notice;
+  event->camera = ui->GetComponent<engine::UICamera>();
+  const engine::Vec2 onNotice{1400, 840};
+  engine::Widget* endless =
+      game->menuUI->ShowPanel->transform().Find("Endless")->gameObject()->GetComponent<engine::Widget>();
+  const engine::Rect r = endless->worldRect();
+  const engine::Vec2 onEndless{r.x + r.w / 2, r.y + r.h / 2};
+
+  event->show();
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_NE(engine::HitTest(engine.scene(), onNotice), box) << "its layer 5 takes no touches";
+  EXPECT_EQ(engine::HitTest(engine.scene(), onEndless), endless) << "layer 0 does";
+  ray->onShow();
+  EXPECT_EQ(engine::HitTest(engine.scene(), onNotice), box);
+  ray->onClose();
+  EXPECT_NE(engine::HitTest(engine.scene(), onNotice), box);
+  EXPECT_EQ(engine::HitTest(engine.scene(), onEndless), endless);
+
+  engine::Template layout(nlohmann::json::parse(R"({"name": "AgeNotice",
+    "components": [{"type": "UICamera"}, {"type": "RayNew"}, {"type": "EventNew", "agepanel": "panel", "camera": ""}],
+    "children": [{"name": "panel", "active": false}]})"));
+  GameObject* built = layout.Instantiate(engine.scene(), {}, engine::Quat::Identity());
+  ASSERT_NE(built, nullptr);
+  auto* loaded = built->GetComponent<EventNew>();
+  ASSERT_TRUE(loaded && built->GetComponent<RayNew>());
+  EXPECT_EQ(loaded->agepanel.get(), built->transform().Find("panel")->gameObject());
+  EXPECT_EQ(loaded->camera.get(), built->GetComponent<engine::UICamera>());
+}
 
 TEST_F(GameTest, BackKeyAsksBeforeLeavingOnlyFromTheMenu) {
   MenuUI* menu = game->menuUI.get();

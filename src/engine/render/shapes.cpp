@@ -31,7 +31,20 @@ Sdf Segment(Vec2 a, Vec2 b, float r) {
   };
 }
 Sdf Polygon(std::vector<Vec2> v, float round) {
-  return [v = std::move(v), round](Vec2 p) {
+  // Far outside its bounding box, the distance to the box stands in for the exact one: it is never
+  // larger, and beyond kFar it is outside by far more than any edge's smoothing, so every fill, union,
+  // cut and intersection of it covers exactly what it would. Pictures of many polygons (the arena
+  // backgrounds) rasterise several times faster.
+  constexpr float kFar = 0.25f;
+  Vec2 lo = v.empty() ? Vec2{} : v[0], hi = lo;
+  for (const Vec2& q : v) {
+    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+  }
+  return [v = std::move(v), round, lo, hi](Vec2 p) {
+    const float bx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), by = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    const float box = std::sqrt(bx * bx + by * by);
+    if (box > kFar + round) return box - round;
     float d = Dot(p - v[0], p - v[0]);
     float s = 1;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {

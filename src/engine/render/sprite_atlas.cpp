@@ -1,7 +1,9 @@
 #include "engine/render/sprite_atlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "engine/render/shapes.h"
@@ -13,6 +15,8 @@ namespace {
 using namespace shapes;
 
 const Color kWhite = Color::White();
+// Threads that share the rasterising; the machine may have fewer.
+constexpr unsigned kMaxRasterThreads = 8;
 
 // The engine's own sprites: plain shapes, panels and buttons, and the icons of any program's menus.
 void AddEngineSprites(SpriteAtlas& a) {
@@ -161,43 +165,65 @@ void SpriteAtlas::Build() {
   while (height_ < y + shelf) height_ *= 2;
   rgba_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    const Pending& p = pending_[i];
-    const SpriteInfo& s = placed[i];
-    float unit = std::min(s.w, s.h) * 0.5f;  // atlas pixels per sprite unit
-    float pixel = 1.0f / unit;
-    Color first = p.layers.empty() ? Color::Clear() : p.layers[0].color;
-    for (int py = s.y - kPad; py < s.y + s.h + kPad; ++py) {
-      for (int px = s.x - kPad; px < s.x + s.w + kPad; ++px) {
-        // Clear pixels carry the first layer's colour, so filtering at the edges does not darken.
-        float r = first.r, g = first.g, b = first.b, al = 0;
-        bool inside = px >= s.x && px < s.x + s.w && py >= s.y && py < s.y + s.h;
-        if (inside) {
-          Vec2 q{(px + 0.5f - s.x - s.w * 0.5f) / unit, (s.y + s.h * 0.5f - py - 0.5f) / unit};
-          for (const Layer& l : p.layers) {
-            float sa = Clamp01(l.coverage(q, pixel)) * l.color.a;
-            if (sa <= 0) continue;
-            float oa = sa + al * (1 - sa);
-            r = (l.color.r * sa + r * al * (1 - sa)) / oa;
-            g = (l.color.g * sa + g * al * (1 - sa)) / oa;
-            b = (l.color.b * sa + b * al * (1 - sa)) / oa;
-            al = oa;
-          }
-        }
-        uint8_t* d = &rgba_[(static_cast<size_t>(py) * width_ + px) * 4];
-        d[0] = static_cast<uint8_t>(std::lround(Clamp01(r) * 255));
-        d[1] = static_cast<uint8_t>(std::lround(Clamp01(g) * 255));
-        d[2] = static_cast<uint8_t>(std::lround(Clamp01(b) * 255));
-        d[3] = static_cast<uint8_t>(std::lround(Clamp01(al) * 255));
-      }
-    }
-    sprites_[p.name] = s;
-  }
+  // Rasterising is most of the program's start-up (the arena pictures above all). The sprites' regions
+  // do not overlap and each pixel depends on its shape alone, so bands of rows are shared among a few
+  // threads, joined before anything reads the image: the result is the same as on one thread.
+  struct Band {
+    size_t sprite;
+    int y0, y1;
+  };
+  constexpr int kBandRows = 24;
+  std::vector<Band> bands;
+  for (size_t i = 0; i < pending_.size(); ++i)
+    for (int y0 = placed[i].y - kPad; y0 < placed[i].y + placed[i].h + kPad; y0 += kBandRows)
+      bands.push_back({i, y0, std::min(y0 + kBandRows, placed[i].y + placed[i].h + kPad)});
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t b = next++; b < bands.size(); b = next++)
+      RasterRows(pending_[bands[b].sprite], placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
+  };
+  const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxRasterThreads) - 1;
+  std::vector<std::thread> pool;
+  pool.reserve(helpers);
+  for (unsigned t = 0; t < helpers && bands.size() > 1; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (size_t i = 0; i < pending_.size(); ++i) sprites_[pending_[i].name] = placed[i];
   for (auto& [alias, target] : aliases_)
     if (auto it = sprites_.find(target); it != sprites_.end()) sprites_[alias] = it->second;
   pending_.clear();
   static uint64_t builds = 0;
   generation_ = ++builds;
+}
+
+void SpriteAtlas::RasterRows(const Pending& p, const SpriteInfo& s, int y0, int y1, int pad) {
+  float unit = std::min(s.w, s.h) * 0.5f;  // atlas pixels per sprite unit
+  float pixel = 1.0f / unit;
+  Color first = p.layers.empty() ? Color::Clear() : p.layers[0].color;
+  for (int py = y0; py < y1; ++py) {
+    for (int px = s.x - pad; px < s.x + s.w + pad; ++px) {
+      // Clear pixels carry the first layer's colour, so filtering at the edges does not darken.
+      float r = first.r, g = first.g, b = first.b, al = 0;
+      bool inside = px >= s.x && px < s.x + s.w && py >= s.y && py < s.y + s.h;
+      if (inside) {
+        Vec2 q{(px + 0.5f - s.x - s.w * 0.5f) / unit, (s.y + s.h * 0.5f - py - 0.5f) / unit};
+        for (const Layer& l : p.layers) {
+          float sa = Clamp01(l.coverage(q, pixel)) * l.color.a;
+          if (sa <= 0) continue;
+          float oa = sa + al * (1 - sa);
+          r = (l.color.r * sa + r * al * (1 - sa)) / oa;
+          g = (l.color.g * sa + g * al * (1 - sa)) / oa;
+          b = (l.color.b * sa + b * al * (1 - sa)) / oa;
+          al = oa;
+        }
+      }
+      uint8_t* d = &rgba_[(static_cast<size_t>(py) * width_ + px) * 4];
+      d[0] = static_cast<uint8_t>(std::lround(Clamp01(r) * 255));
+      d[1] = static_cast<uint8_t>(std::lround(Clamp01(g) * 255));
+      d[2] = static_cast<uint8_t>(std::lround(Clamp01(b) * 255));
+      d[3] = static_cast<uint8_t>(std::lround(Clamp01(al) * 255));
+    }
+  }
 }
 
 const SpriteInfo* SpriteAtlas::Find(std::string_view name) const {

@@ -68,6 +68,8 @@ class SpriteAtlas {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  // Rows y0..y1 of one sprite's region (its padding of `pad` clear pixels included) into rgba_.
+  void RasterRows(const Pending& p, const SpriteInfo& s, int y0, int y1, int pad);
   std::vector<Pending> pending_;
   std::unordered_map<std::string, SpriteInfo, StringHash, std::equal_to<>> sprites_;
   std::vector<std::pair<std::string, std::string>> aliases_;

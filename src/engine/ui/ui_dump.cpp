@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/app/engine.h"
@@ -75,7 +76,7 @@ nlohmann::ordered_json DumpUI(Scene& scene) {
       else if (const auto* l = dynamic_cast<const UILabel*>(&w))
         text = StripColorCodes(l->text);
       const Rect& r = e.draw.rect;
-      out.push_back(nlohmann::ordered_json{
+      nlohmann::ordered_json entry{
           {"path", PathOf(*w.gameObject())},
           {"kind", KindOf(w)},
           {"text", text},
@@ -85,7 +86,17 @@ nlohmann::ordered_json DumpUI(Scene& scene) {
           {"h", Round(r.h)},
           {"interactable", WantsPointer(w) && SeenByACamera(scene, root, w.gameObject()->layer())},
           {"focused", &w == focus},
-          {"alpha", Round(e.draw.color.a)}});
+          {"alpha", Round(e.draw.color.a)}};
+      if (const auto* l = dynamic_cast<const UILabel*>(&w); l && !l->text.empty()) {
+        // Where the text itself lands, as last measured for drawing: a text larger than the rectangle
+        // is cut or spills over.
+        const Vec2 size{l->printedSize().x * e.draw.scale.x, l->printedSize().y * e.draw.scale.y};
+        const float ax = l->alignment == HAlign::Left ? 0 : l->alignment == HAlign::Right ? 1 : 0.5f;
+        const float ay = l->verticalAlignment == VAlign::Top ? 0 : l->verticalAlignment == VAlign::Bottom ? 1 : 0.5f;
+        entry["textRect"] = {Round(r.x + (r.w - size.x) * ax), Round(r.y + (r.h - size.y) * ay), Round(size.x),
+                             Round(size.y)};
+      }
+      out.push_back(std::move(entry));
     }
   }
   return out;

@@ -9,6 +9,7 @@
 // x, y, w, h: the rectangle in canvas pixels, origin top left, y down (where --input clicks).
 // interactable: a pointer would press it (an enabled button or a box, on a layer a camera takes).
 // focused: it has the keyboard and game controller's focus. alpha: its colour's, times the fades above it.
+// textRect (labels with text): [x, y, w, h] of the text as it is drawn, in canvas pixels.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -1,0 +1,80 @@
+// The menu and the screens it opens, drawn in a real window under Xvfb in English and in Chinese:
+// every label with text shows it, and every text fits its label. The screenshots stay in the build
+// folder (test-tmp/menu_screens_window) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/screen_check.h"
+#include "support/x_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+using nlohmann::json;
+
+json Pack(const std::string& lang) {
+  std::ifstream f(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + lang + ".json");
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return json::parse(text, nullptr, false);
+}
+
+TEST(MenuScreensWindow, EveryLabelOfTheMenuAndItsScreensIsDrawnWholeInEnglishAndChinese) {
+  if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (xvfb)";
+  if (!fs::exists(STICKBRAWL_BINARY)) GTEST_SKIP() << "build the stickbrawl program first: " << STICKBRAWL_BINARY;
+  const fs::path dir = fs::path(STICKBRAWL_TEST_TMP) / "menu_screens_window";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  XDisplay xd((dir / "xvfb.txt").string());
+  ASSERT_FALSE(xd.display().empty()) << "Xvfb did not start";
+
+  struct Scene {
+    const char* name;
+    const char* input;              // keys from the menu, once its buttons are in
+    std::vector<const char*> keys;  // pack keys whose texts must be on this frame
+  };
+  const std::vector<Scene> scenes = {
+      {"menu", "", {"endlessgame", "adventuregame", "shop", "dailymissions"}},
+      {"leave", "60 press escape\n", {"reallyquit", "keepplaying", "quit"}},
+      {"shop", "60 press down\n62 press down\n64 press return\n", {"shop"}},
+      {"missions", "60 press down\n62 press down\n64 press down\n66 press return\n", {"dailymissions"}},
+  };
+  const int frame = 110;
+  for (const auto& [lang, index] : std::vector<std::pair<std::string, int>>{{"en", 0}, {"zh", 1}}) {
+    const json pack = Pack(lang);
+    ASSERT_TRUE(pack.is_object()) << lang;
+    for (const Scene& sc : scenes) {
+      const std::string name = std::string(sc.name) + "-" + lang;
+      SCOPED_TRACE(name);
+      const std::string shot = (dir / (name + ".png")).string(), dump = (dir / (name + ".json")).string();
+      const std::string script = (dir / (name + ".txt")).string(), log = (dir / (name + ".log")).string();
+      std::ofstream(script) << sc.input;
+      Child game;
+      game.pid = Spawn({STICKBRAWL_BINARY, "--lang", std::to_string(index), "--frames", std::to_string(frame + 1),
+                        "--input", script, "--screenshot", shot, "--ui-dump", dump, "--at-frame", std::to_string(frame),
+                        "--prefs", (dir / (name + ".db")).string()},
+                       {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy"}, log);
+      ASSERT_GT(game.pid, 0);
+      ASSERT_EQ(game.Wait(60), 0) << ReadFile(log);
+
+      ScreenCheckResult res = CheckLabels(shot, dump);
+      EXPECT_TRUE(res.Problems().empty()) << ::testing::PrintToString(res.Problems());
+      std::set<std::string> drawn;
+      for (const LabelCheck& l : res.labels)
+        if (l.problem.empty()) drawn.insert(l.text);
+      for (const char* key : sc.keys) {
+        const std::string text = pack.value(key, "");
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_TRUE(drawn.count(text)) << "\"" << text << "\" (" << key << ") is not drawn; see " << shot;
+      }
+    }
+  }
+}
+
+}  // namespace
