@@ -20,6 +20,8 @@
 #include "game/game.h"
 #include "game/game_media.h"
 #include "language/game_languguage.h"
+#include "language/music_box.h"
+#include "language/options_ui.h"
 #include "progress/backpack_ui.h"
 #include "progress/daily_mission_controller.h"
 #include "progress/shop_coin_ui.h"
@@ -28,6 +30,7 @@
 #include "ui/ingame_ui.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
+#include "ui/options_screen.h"
 #include "ui/watch_video_continue.h"
 
 using namespace engine;
@@ -167,6 +170,10 @@ void BuildMenu(Scene& s, GameObject* ui, Game* game) {
     // Straight into the first level until the adventure selection is built.
     if (g) g->LoadGameplay(Game::GameplayMode::ADVENTURE, 0, 0);
   });
+  GameObject* options = IconButton(s, "Options", panel, "gear", {95, 95}, {0, 0}, [g] {
+    if (g && g->language && g->language->options) g->language->options->ClickShow();
+  });
+  game->settingButton = SlideIn(options, {95, -300, 0}, 0.16f);
   game->buttonEndless = SlideIn(endless, {-1400, 60, 0}, 0);
   game->buttonAdventure = SlideIn(adventure, {-1400, -100, 0}, 0.08f);
 
@@ -524,6 +531,8 @@ Game* BuildGameplayScene(Scene& s) {
   BuildCorner(s, ui, game);
   BuildReviveOffer(s, ui);
   WireFixedLabels(ui, language);
+  BuildOptionsScreen(s, ui, language);
+  BuildMusicBox(s);
 
   auto* demo = s.CreateObject("MenuDemo")->AddComponent<MenuVisualEffectController>();
   demo->game = game;
