@@ -50,6 +50,19 @@ AudioClip MakeSound(std::string_view n) {
                              {Wave::Square, 220, 40, 0.65f, 0, 0.12f, 0.5f, 0, Env(0.005f, 0.2f, 0.7f, 0.2f)}});
   if (n == "jump")
     return Synthesize(name, {{Wave::Square, 220, 660, 0.12f, 0, 0.28f, 0.25f, 0, Env(0.002f, 0.05f, 0.6f, 0.05f)}});
+  // A punch thrown: air rushing past, rising then falling.
+  if (n == "swing")
+    return Synthesize(name,
+                      {{Wave::Noise, 1800, 5200, 0.09f, 0, 0.45f, 0.5f, 2600, Env(0.03f, 0.05f, 0.5f, 0.06f)},
+                       {Wave::Noise, 5200, 1500, 0.06f, 0.09f, 0.3f, 0.5f, 2000, Env(0.005f, 0.04f, 0.4f, 0.05f)}});
+  // A grenade leaving its tube: a hollow thump.
+  if (n == "launcher")
+    return Synthesize(name, {{Wave::Sine, 140, 55, 0.14f, 0, 0.9f, 0.5f, 0, Env(0.001f, 0.08f, 0.4f, 0.08f)},
+                             {Wave::Noise, 2500, 600, 0.08f, 0, 0.45f, 0.5f, 900, Env(0.001f, 0.05f, 0.2f, 0.05f)}});
+  // A bouncing shot: a springy wobble up.
+  if (n == "boing")
+    return Synthesize(name, {{Wave::Triangle, 260, 780, 0.16f, 0, 0.5f, 0.5f, 0, Env(0.002f, 0.06f, 0.6f, 0.08f)},
+                             {Wave::Square, 520, 1560, 0.1f, 0.02f, 0.12f, 0.3f, 0, Env(0.002f, 0.04f, 0.4f, 0.05f)}});
   // The tracks the music box plays one after another: each a few repeats of its phrase, long enough
   // not to wear thin, and a whole number of bars so it also loops without a seam.
   if (n == "music_menu")
@@ -96,8 +109,9 @@ AudioClip MakeSound(std::string_view n) {
   return {};
 }
 
-constexpr const char* kSounds[] = {"punch", "hit",   "shot", "explosion",  "pickup",       "coin",
-                                   "click", "death", "jump", "music_menu", "music_battle", "music_result"};
+constexpr const char* kSounds[] = {"punch",    "hit",   "shot",       "explosion",    "pickup",
+                                   "coin",     "click", "death",      "jump",         "swing",
+                                   "launcher", "boing", "music_menu", "music_battle", "music_result"};
 
 void AddGameSprites(SpriteAtlas& a) {
   const Vec2 icon{64, 64};

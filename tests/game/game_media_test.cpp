@@ -37,6 +37,9 @@ TEST(GameMedia, SoundsHaveTheirLengthsAndAreHeard) {
       {"click", 0.02f, 0.08f},
       {"death", 0.6f, 1.2f},
       {"jump", 0.1f, 0.3f},
+      {"swing", 0.12f, 0.35f},
+      {"launcher", 0.12f, 0.35f},
+      {"boing", 0.15f, 0.4f},
       // Tracks the music box plays one after another: long enough not to repeat every few seconds.
       {"music_menu", 20, 60},
       {"music_battle", 20, 60},
