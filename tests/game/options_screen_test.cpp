@@ -113,4 +113,56 @@ TEST_F(OptionsScreenTest, CloseButtonAndEscapeGoBackToTheMenuWithoutTheLeaveDial
   EXPECT_TRUE(menu->confirmExit->activeSelf()) << "on the bare menu it asks";
 }
 
+// Without a pointer: the keyboard and a game controller reach every control of the screen, press it and
+// leave it.
+TEST_F(OptionsScreenTest, KeyboardAndControllerReachEveryControlAndGoBack) {
+  auto& input = engine::InputSystem::Install(engine).input();
+  struct Press {
+    int key;                // a key, or -1 for the pad button
+    engine::PadButton pad;  // with key -1
+  };
+  auto press = [&](const Press& p) {
+    input.Feed(p.key >= 0 ? engine::InputEvent::KeyPress(p.key) : engine::InputEvent::PadPress(p.pad));
+    engine.StepFrame();
+    input.Feed(p.key >= 0 ? engine::InputEvent::KeyRelease(p.key) : engine::InputEvent::PadRelease(p.pad));
+    engine.StepFrame();
+  };
+  using engine::PadButton;
+  namespace K = engine::Key;
+  struct Walk {
+    const char* how;
+    Press down, right, left, press, back;
+  };
+  for (const Walk& w :
+       {Walk{"keyboard", {K::Down, {}}, {K::Right, {}}, {K::Left, {}}, {K::Return, {}}, {K::Escape, {}}},
+        Walk{"controller",
+             {-1, PadButton::DpadDown},
+             {-1, PadButton::DpadRight},
+             {-1, PadButton::DpadLeft},
+             {-1, PadButton::A},
+             {-1, PadButton::B}}}) {
+    SCOPED_TRACE(w.how);
+    engine.prefs().SetInt("Sound", 1);
+    engine.prefs().SetInt("Music", 1);
+    engine.prefs().SetInt("Language", 0);
+    OpenFromMenu();
+    engine.RunFrames(20);  // popped in
+    press(w.press);        // the sound switch has the focus on opening
+    EXPECT_FALSE(PersistenData::Sound());
+    press(w.down);
+    press(w.press);
+    EXPECT_FALSE(PersistenData::Music());
+    press(w.down);  // the language row
+    press(w.left);
+    press(w.press);
+    EXPECT_EQ(PersistenData::Language(), 3) << "the previous-language arrow, from the first language to the last";
+    press(w.right);
+    press(w.press);
+    EXPECT_EQ(PersistenData::Language(), 0) << "right of it, past the name, the next-language arrow";
+    press(w.back);
+    EXPECT_FALSE(options->IsShown());
+    EXPECT_FALSE(game->menuUI->confirmExit->activeSelf());
+  }
+}
+
 }  // namespace
