@@ -15,6 +15,12 @@ using namespace engine::shapes;
 
 Envelope Env(float attack, float decay, float sustain, float release) { return {attack, decay, sustain, release}; }
 
+std::string Repeat(const std::string& steps, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += steps;
+  return out;
+}
+
 AudioClip MakeSound(std::string_view n) {
   std::string name(n);
   if (n == "punch")
@@ -44,32 +50,68 @@ AudioClip MakeSound(std::string_view n) {
                              {Wave::Square, 220, 40, 0.65f, 0, 0.12f, 0.5f, 0, Env(0.005f, 0.2f, 0.7f, 0.2f)}});
   if (n == "jump")
     return Synthesize(name, {{Wave::Square, 220, 660, 0.12f, 0, 0.28f, 0.25f, 0, Env(0.002f, 0.05f, 0.6f, 0.05f)}});
+  // A punch thrown: air rushing past, rising then falling.
+  if (n == "swing")
+    return Synthesize(name,
+                      {{Wave::Noise, 1800, 5200, 0.09f, 0, 0.45f, 0.5f, 2600, Env(0.03f, 0.05f, 0.5f, 0.06f)},
+                       {Wave::Noise, 5200, 1500, 0.06f, 0.09f, 0.3f, 0.5f, 2000, Env(0.005f, 0.04f, 0.4f, 0.05f)}});
+  // A grenade leaving its tube: a hollow thump.
+  if (n == "launcher")
+    return Synthesize(name, {{Wave::Sine, 140, 55, 0.14f, 0, 0.9f, 0.5f, 0, Env(0.001f, 0.08f, 0.4f, 0.08f)},
+                             {Wave::Noise, 2500, 600, 0.08f, 0, 0.45f, 0.5f, 900, Env(0.001f, 0.05f, 0.2f, 0.05f)}});
+  // A bouncing shot: a springy wobble up.
+  if (n == "boing")
+    return Synthesize(name, {{Wave::Triangle, 260, 780, 0.16f, 0, 0.5f, 0.5f, 0, Env(0.002f, 0.06f, 0.6f, 0.08f)},
+                             {Wave::Square, 520, 1560, 0.1f, 0.02f, 0.12f, 0.3f, 0, Env(0.002f, 0.04f, 0.4f, 0.05f)}});
+  // The tracks the music box plays one after another: each a few repeats of its phrase, long enough
+  // not to wear thin, and a whole number of bars so it also loops without a seam.
   if (n == "music_menu")
     return Sequence(
         name, 100, 2,
-        {{Wave::Triangle, "E5 . G5 A5 G5 . E5 D5 C5 . D5 E5 D5 . - - E5 . G5 A5 C6 . A5 G5 E5 . D5 C5 D5 . - -", 0.22f,
-          Env(0.01f, 0.1f, 0.6f, 0.1f)},
-         {Wave::Square, "C3 - G3 - A2 - E3 - F2 - C3 - G2 - D3 - C3 - G3 - A2 - E3 - F2 - G2 - C3 - - -", 0.1f,
-          Env(0.005f, 0.1f, 0.5f, 0.1f), 0.3f}});
+        {{Wave::Triangle,
+          Repeat("E5 . G5 A5 G5 . E5 D5 C5 . D5 E5 D5 . - - E5 . G5 A5 C6 . A5 G5 E5 . D5 C5 D5 . - - ", 2) +
+              "A5 . G5 E5 G5 . A5 C6 D6 . C6 A5 G5 . - - E5 . G5 A5 G5 . E5 D5 C5 . D5 E5 C5 . - -",
+          0.22f, Env(0.01f, 0.1f, 0.6f, 0.1f)},
+         {Wave::Square, Repeat("C3 - G3 - A2 - E3 - F2 - C3 - G2 - D3 - C3 - G3 - A2 - E3 - F2 - G2 - C3 - - - ", 3),
+          0.1f, Env(0.005f, 0.1f, 0.5f, 0.1f), 0.3f}});
   if (n == "music_battle")
     return Sequence(name, 140, 4,
                     {{Wave::Saw,
-                      "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - G2 G3 "
-                      "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - E2 E3",
+                      Repeat("A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - G2 G3 "
+                             "A2 - A2 A3 A2 - A2 A3 A2 - A2 A3 G2 - G2 G3 F2 - F2 F3 F2 - F2 F3 E2 - E2 E3 E2 - E2 E3 ",
+                             4),
                       0.14f, Env(0.002f, 0.08f, 0.3f, 0.04f)},
                      {Wave::Square,
-                      "A4 . . . C5 . E5 . D5 . C5 . B4 . G4 . A4 . . . F4 . A4 . G4 . . . E4 . . . "
-                      "A4 . . . C5 . E5 . G5 . E5 . D5 . C5 . B4 . . . G4 . B4 . A4 . . . - . . .",
+                      Repeat("A4 . . . C5 . E5 . D5 . C5 . B4 . G4 . A4 . . . F4 . A4 . G4 . . . E4 . . . "
+                             "A4 . . . C5 . E5 . G5 . E5 . D5 . C5 . B4 . . . G4 . B4 . A4 . . . - . . . ",
+                             2) +
+                          Repeat("E5 . . . D5 . C5 . B4 . C5 . D5 . . . C5 . . . B4 . A4 . G4 . . . E4 . . . "
+                                 "F4 . A4 . C5 . F5 . E5 . . . D5 . C5 . B4 . G4 . B4 . E5 . . . . . - . . . ",
+                                 2),
                       0.1f, Env(0.005f, 0.1f, 0.6f, 0.05f), 0.25f},
                      {Wave::Noise,
-                      "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - "
-                      "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 C8 C8 C8",
+                      Repeat("C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - "
+                             "C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 - C8 C8 C8 C8 ",
+                             4),
                       0.06f, Env(0.001f, 0.03f, 0.0f, 0.02f)}});
+  // After the fight: slower, in a major key, win or lose.
+  if (n == "music_result")
+    return Sequence(
+        name, 88, 2,
+        {{Wave::Sine,
+          Repeat("G4 . B4 . D5 . . . C5 . B4 . A4 . . . B4 . G4 . E4 . . . F#4 . A4 . G4 . . . ", 2) +
+              "D5 . C5 . B4 . G4 . A4 . B4 . C5 . . . B4 . A4 . G4 . F#4 . G4 . . . . . . .",
+          0.24f, Env(0.02f, 0.2f, 0.6f, 0.3f)},
+         {Wave::Triangle, Repeat("G2 . D3 . G3 . D3 . C3 . G3 . C4 . G3 . E3 . B3 . E4 . B3 . D3 . A3 . G3 . D3 . ", 3),
+          0.16f, Env(0.01f, 0.2f, 0.5f, 0.2f)},
+         {Wave::Square, Repeat("- - B5 - - - D6 - - - E6 - - - D6 - - - B5 - - - G5 - - - A5 - - - B5 - ", 3), 0.04f,
+          Env(0.002f, 0.05f, 0.2f, 0.1f), 0.2f}});
   return {};
 }
 
-constexpr const char* kSounds[] = {"punch", "hit",   "shot", "explosion",  "pickup",      "coin",
-                                   "click", "death", "jump", "music_menu", "music_battle"};
+constexpr const char* kSounds[] = {"punch",    "hit",   "shot",       "explosion",    "pickup",
+                                   "coin",     "click", "death",      "jump",         "swing",
+                                   "launcher", "boing", "music_menu", "music_battle", "music_result"};
 
 void AddGameSprites(SpriteAtlas& a) {
   const Vec2 icon{64, 64};

@@ -3,7 +3,8 @@
 // The templates name the sounds (a punch, a shot, the music of the menu and of the fight); the screens
 // and the arena draw the sprites (coin, crate, bullet, crown, the power-ups). Safe to call more than once.
 
-// punch, hit, shot, explosion, pickup, coin, click, death, jump, and the loops music_menu, music_battle.
+// punch, hit, shot, explosion, pickup, coin, click, death, jump, swing, launcher, boing, and the music tracks
+// music_menu, music_battle, music_result (each also loops without a seam).
 void RegisterGameSounds();
 // coin, skull, shield (immortal), snowflake (freeze), heal (cross), crate, bullet, crown.
 void RegisterGameSprites();

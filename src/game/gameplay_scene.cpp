@@ -20,6 +20,8 @@
 #include "game/game.h"
 #include "game/game_media.h"
 #include "language/game_languguage.h"
+#include "language/music_box.h"
+#include "language/options_ui.h"
 #include "progress/backpack_ui.h"
 #include "progress/daily_mission_controller.h"
 #include "progress/shop_coin_ui.h"
@@ -30,6 +32,7 @@
 #include "ui/menu_screen.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
+#include "ui/options_screen.h"
 #include "ui/watch_video_continue.h"
 
 using namespace engine;
@@ -457,6 +460,9 @@ Game* BuildGameplayScene(Scene& s) {
     game->menuUI->adventurePanel = adventure->gameObject();
   BuildReviveOffer(s, ui);
   WireFixedLabels(ui, language);
+  if (OptionsUI* options = BuildOptionsScreen(s, ui, language); options && game->menuUI)
+    game->menuUI->optionsPanel = options->gameObject();
+  BuildMusicBox(s);
 
   BuildMenuDemo(s, game);
 

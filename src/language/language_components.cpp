@@ -1,11 +1,18 @@
 #include "language/language_components.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
 #include "engine/scene/template.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/tween.h"
+#include "game/game_media.h"
 #include "language/game_languguage.h"
+#include "language/music_box.h"
 #include "language/options_ui.h"
 
 using nlohmann::json;
@@ -54,5 +61,32 @@ void RegisterLanguageComponents() {
                                         r.Link("lbSound2", o, o->lbSound2);
                                         r.Link("lbMusic2", o, o->lbMusic2);
                                         r.Link("lbLanguage", o, o->lbLanguage);
+                                        r.Link("tweener", o, o->tweener);
+                                        r.Link("privacyPolicyPanel", o, o->privacyPolicyPanel);
+                                        // The panel it shows is its own object.
+                                        o->ShowPanel = &obj;
                                       });
+  engine::ComponentRegistry::Register(
+      "MusicBox", [](engine::GameObject& obj, const json& d, engine::BuildContext& ctx) {
+        engine::FieldReader r(obj, "MusicBox", d, ctx);
+        RegisterGameSounds();  // the tracks are named sounds
+        auto* source = obj.GetComponent<engine::AudioSource>();
+        if (!source) source = obj.AddComponent<engine::AudioSource>();
+        source->volume = r.Within("volume", 0.5f, 0, 1);
+        auto* box = obj.AddComponent<MusicBox>();
+        box->musicSource = source;
+        if (const json* names = r.Get("clips")) {
+          if (!names->is_array()) r.Error("clips", "must be a list of sound names");
+          const std::vector<std::string> known = engine::StockSoundNames();
+          for (const json& n : names->is_array() ? *names : json::array()) {
+            const std::string name = n.is_string() ? n.get<std::string>() : std::string();
+            if (std::find(known.begin(), known.end(), name) == known.end()) {
+              r.Error("clips", n.dump() + " is not the name of a sound");
+              continue;
+            }
+            box->clips.emplace_back();  // made when it first plays
+            box->clipNames.push_back(name);
+          }
+        }
+      });
 }

@@ -1,9 +1,12 @@
 #include "language/options_ui.h"
 
+#include "ads/sdk_manager.h"
 #include "engine/core/math.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/tween.h"
 #include "language/game_languguage.h"
 #include "progress/persisten_data.h"
 
@@ -24,6 +27,34 @@ void OptionsUI::ShowSwitch(bool on, engine::UISprite* spr, engine::UILabel* lb) 
     lb->text = l ? l->UsingPack()[on ? "on" : "off"] : std::string();
   }
 }
+
+void OptionsUI::ClickShow() { Show(); }
+
+void OptionsUI::Show() {
+  GameUI::Show();
+  if (engine::TweenScale* t = tweener.get()) {
+    t->ResetToBeginning();
+    t->PlayForward();
+  }
+}
+
+void OptionsUI::ClickHide() { Hide(); }
+
+void OptionsUI::SoundButton() {
+  PersistenData::SetSound(!PersistenData::Sound());
+  checkShowSound();
+}
+
+void OptionsUI::MusicButton() {
+  PersistenData::SetMusic(!PersistenData::Music());
+  checkShowMusic();
+}
+
+void OptionsUI::OnBtnClickShowPolicy() {
+  if (privacyPolicyPanel) privacyPolicyPanel->SetActive(true);
+}
+
+void OptionsUI::OnBtnClickMoreGame() { (void)SDKManager::GetInstance(); }
 
 void OptionsUI::checkShowSound() {
   bool on = PersistenData::Sound();

@@ -1,21 +1,23 @@
 #pragma once
 // The options panel: sound, music and language switches. It keeps the switches' looks in step with the
-// store and the language, and steps through the languages; the panel itself comes with the options
-// screen.
+// store and the language, and steps through the languages; every press is stored at once. Its layout is
+// assets/ui/options.json.
 #include <string>
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
+#include "ui/game_ui.h"
 
 namespace engine {
+class GameObject;
+class TweenScale;
 class UILabel;
 class UISprite;
 }  // namespace engine
 
 class GameLanguguage;
 
-class OptionsUI : public engine::Component {
+class OptionsUI : public GameUI {
  public:
   engine::Ref<engine::UISprite> sprSound, sprMusic;
   engine::Ref<engine::UILabel> lbSound, lbMusic;
@@ -24,8 +26,21 @@ class OptionsUI : public engine::Component {
   engine::Ref<engine::UILabel> lbLanguage;
   // Language names, in pack order; when the layout gives none, each pack's own name.
   std::vector<std::string> allLanguages;
+  engine::Ref<engine::TweenScale> tweener;  // the panel's entrance
+  engine::Ref<engine::GameObject> privacyPolicyPanel;
   // Where the on/off words come from; the scene's GameLanguguage when not set.
   engine::Ref<GameLanguguage> language;
+
+  // Shows the panel with its entrance played from the start.
+  void ClickShow();
+  // However it is opened (the menu's button, a key), with its entrance.
+  void Show() override;
+  void ClickHide();
+  void SoundButton();
+  void MusicButton();
+  void OnBtnClickShowPolicy();
+  // There is no store of other games on a desktop: the channel bridge is only made ready.
+  void OnBtnClickMoreGame();
 
   // Both sound switches show the on or off look for the stored setting.
   void checkShowSound();

@@ -28,9 +28,22 @@ TEST(GameMedia, SoundsHaveTheirLengthsAndAreHeard) {
     float minSeconds, maxSeconds;
   };
   const std::vector<Case> cases = {
-      {"punch", 0.08f, 0.25f}, {"hit", 0.08f, 0.25f}, {"shot", 0.1f, 0.3f},    {"explosion", 0.8f, 1.6f},
-      {"pickup", 0.15f, 0.4f}, {"coin", 0.2f, 0.6f},  {"click", 0.02f, 0.08f}, {"death", 0.6f, 1.2f},
-      {"jump", 0.1f, 0.3f},    {"music_menu", 4, 20}, {"music_battle", 4, 20},
+      {"punch", 0.08f, 0.25f},
+      {"hit", 0.08f, 0.25f},
+      {"shot", 0.1f, 0.3f},
+      {"explosion", 0.8f, 1.6f},
+      {"pickup", 0.15f, 0.4f},
+      {"coin", 0.2f, 0.6f},
+      {"click", 0.02f, 0.08f},
+      {"death", 0.6f, 1.2f},
+      {"jump", 0.1f, 0.3f},
+      {"swing", 0.12f, 0.35f},
+      {"launcher", 0.12f, 0.35f},
+      {"boing", 0.15f, 0.4f},
+      // Tracks the music box plays one after another: long enough not to repeat every few seconds.
+      {"music_menu", 20, 60},
+      {"music_battle", 20, 60},
+      {"music_result", 20, 60},
   };
   for (const Case& c : cases) {
     AudioClipPtr clip = StockSound(c.name);

@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
 #include "ui/ingame_ui.h"
+#include "language/options_ui.h"
 #include "progress/daily_mission_ui.h"
 #include "progress/shop_item_ui.h"
 #include "ui/menu_ui.h"
@@ -116,20 +117,22 @@ TEST_F(ScreenKeysTest, TheLeaveDialogOpensOnBackAndClosesFromItsStayButton) {
 
 // The menu's other buttons by keys: Tab to each, Enter opens its screen over the menu with the focus on
 // the screen's back button, and Escape or B closes it again, giving the button back its focus, without
-// asking to leave. The options button does nothing while no options screen is set.
+// asking to leave.
 TEST_F(ScreenKeysTest, TheMenuOpensItsScreensByKeysAndBackClosesThemWithoutTheLeaveDialog) {
   MenuUI* menu = game->menuUI.get();
   struct Case {
     const char* button;  // reached by Tab
     std::function<GameUI*()> screen;
     std::function<void(ScreenKeysTest&)> back;
+    const char* first = "Back";  // the screen's focus once it is open
   };
   auto escape = [](ScreenKeysTest& t) { t.Press(Key::Escape); };
   auto b = [](ScreenKeysTest& t) { t.Pad(PadButton::B); };
   const std::vector<Case> cases = {
       {"Shop", [menu] { return static_cast<GameUI*>(menu->shopItem.get()); }, escape},
       {"DailyMissions", [menu] { return static_cast<GameUI*>(menu->achievements.get()); }, b},
-      {"Options", [] { return static_cast<GameUI*>(nullptr); }, escape},
+      {"Options", [menu] { return static_cast<GameUI*>(menu->optionsPanel->GetComponent<OptionsUI>()); }, escape,
+       "Switch"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -139,15 +142,12 @@ TEST_F(ScreenKeysTest, TheMenuOpensItsScreensByKeysAndBackClosesThemWithoutTheLe
     ASSERT_EQ(Focused(), c.button);
     Press(Key::Return);
     GameUI* screen = c.screen();
-    if (!screen) {
-      EXPECT_EQ(Focused(), c.button) << "nothing opened";
-      EXPECT_TRUE(menu->IsShown());
-      continue;
-    }
+    ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->IsShown());
-    EXPECT_EQ(Focused(), "Back");
-    Press(Key::Down);
-    EXPECT_EQ(Focused(), "Back") << "the menu behind is out of reach";
+    EXPECT_EQ(Focused(), c.first);
+    Press(Key::Up);
+    Press(Key::Up);
+    EXPECT_NE(Focused(), c.button) << "the menu behind is out of reach";
     c.back(*this);
     EXPECT_FALSE(screen->IsShown());
     EXPECT_FALSE(menu->confirmExit->activeSelf()) << "the screen's back key is its own";

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -159,11 +161,22 @@ struct StockBank {
   std::vector<std::string> names;  // in the order added
   std::map<std::string, std::function<AudioClip()>, std::less<>> makers;
   std::map<std::string, AudioClipPtr, std::less<>> made;
+  std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> making;  // on a worker thread
 };
 
 StockBank& Bank() {
   static StockBank bank;
   return bank;
+}
+
+// With the bank locked: a clip made on a worker and now done moves to `made`.
+AudioClipPtr TakeIfDone(StockBank& b, std::string_view name) {
+  auto it = b.making.find(name);
+  if (it == b.making.end() || it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  AudioClipPtr clip = it->second.get();
+  b.made.emplace(std::string(name), clip);
+  b.making.erase(it);
+  return clip;
 }
 
 }  // namespace
@@ -184,13 +197,41 @@ std::vector<std::string> StockSoundNames() {
 
 AudioClipPtr StockSound(std::string_view name) {
   StockBank& b = Bank();
-  std::lock_guard lock(b.m);
+  std::unique_lock lock(b.m);
   if (auto it = b.made.find(name); it != b.made.end()) return it->second;
+  if (auto it = b.making.find(name); it != b.making.end()) {
+    std::shared_future<AudioClipPtr> pending = it->second;
+    lock.unlock();
+    pending.wait();
+    lock.lock();
+    if (AudioClipPtr clip = TakeIfDone(b, name)) return clip;
+    auto made = b.made.find(name);  // another caller took it meanwhile
+    return made != b.made.end() ? made->second : nullptr;
+  }
   auto maker = b.makers.find(name);
   if (maker == b.makers.end()) return nullptr;
   auto clip = std::make_shared<AudioClip>(maker->second());
   b.made.emplace(std::string(name), clip);
   return clip;
+}
+
+void PrepareStockSound(std::string_view name) {
+  StockBank& b = Bank();
+  std::lock_guard lock(b.m);
+  if (b.made.count(name) || b.making.count(name)) return;
+  auto maker = b.makers.find(name);
+  if (maker == b.makers.end()) return;
+  std::function<AudioClip()> make = maker->second;  // the worker keeps its own copy
+  b.making.emplace(std::string(name), std::async(std::launch::async, [make] {
+                                        return AudioClipPtr(std::make_shared<AudioClip>(make()));
+                                      }).share());
+}
+
+AudioClipPtr StockSoundIfReady(std::string_view name) {
+  StockBank& b = Bank();
+  std::lock_guard lock(b.m);
+  if (auto it = b.made.find(name); it != b.made.end()) return it->second;
+  return TakeIfDone(b, name);
 }
 
 }  // namespace engine

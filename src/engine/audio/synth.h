@@ -55,8 +55,13 @@ AudioClip Sequence(std::string name, float beatsPerMinute, int stepsPerBeat, con
 // Stock sounds: a program adds the sounds it names, each with the maker of its clip, and anything may
 // then ask for one by name. A clip is made on first use and kept; adding a name twice keeps the first.
 void AddStockSound(std::string name, std::function<AudioClip()> make);
-// Null for a name never added.
+// Null for a name never added. Waits for one being prepared.
 AudioClipPtr StockSound(std::string_view name);
+// Starts making a stock sound on a worker thread, unless it is made or being made: long clips (the
+// music) are ready a moment later without holding up a frame. Nothing for a name never added.
+void PrepareStockSound(std::string_view name);
+// The clip once made; null while it is being prepared, or when nobody made or prepared it.
+AudioClipPtr StockSoundIfReady(std::string_view name);
 std::vector<std::string> StockSoundNames();  // in the order added
 
 }  // namespace engine
