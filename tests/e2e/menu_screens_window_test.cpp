@@ -1,4 +1,4 @@
-// The menu and the screens it opens, drawn in a real window under Xvfb in English and in Chinese:
+// The menu and the screens it opens (the shop, the daily missions, the adventures, the options), drawn in a real window under Xvfb in English and in Chinese:
 // every label with text shows it, and every text fits its label. The screenshots stay in the build
 // folder (test-tmp/menu_screens_window) for a person to look at.
 #include <gtest/gtest.h>
@@ -44,6 +44,9 @@ TEST(MenuScreensWindow, EveryLabelOfTheMenuAndItsScreensIsDrawnWholeInEnglishAnd
       {"leave", "60 press escape\n", {"reallyquit", "keepplaying", "quit"}},
       {"shop", "60 press down\n62 press down\n64 press return\n", {"shop"}},
       {"missions", "60 press down\n62 press down\n64 press down\n66 press return\n", {"dailymissions"}},
+      {"adventure", "60 press down\n62 press return\n", {"adventuretitle", "adventure0", "adventure3"}},
+      {"options", "60 press down\n62 press down\n64 press down\n66 press down\n68 press left\n70 press return\n",
+       {"options", "languagename"}},
   };
   const int frame = 110;
   for (const auto& [lang, index] : std::vector<std::pair<std::string, int>>{{"en", 0}, {"zh", 1}}) {
