@@ -196,6 +196,7 @@ IngameUI* BuildIngameScreen(engine::Scene& s, GameObject* ui, Game* game, GameLa
   BindInplay(root, hud, game);
   BindPostGame(root, hud, h);
   hud->lbTime = ui::Bind<engine::UILabel>(root, "Message");
+  hud->arenaView = ui::Bind<engine::Widget>(root, "ArenaView");
   BindPause(root, hud, game, h);
   WireLabels(root, language,
              {{"lbHowToPlayTitle", "Pregame/HowToPlay/card/title"},

@@ -20,6 +20,7 @@ class UILabel;
 class UIScrollView;
 class UISprite;
 class UITweener;
+class Widget;
 }  // namespace engine
 
 class CharacterInformation;
@@ -59,6 +60,8 @@ class IngameUI : public GameUI {
   engine::Ref<engine::UISprite> sprSound, sprMusic;
   engine::Ref<engine::UILabel> lbSound, lbMusic;
   engine::Ref<engine::GameObject> pausePanel;
+  // The part of the screen the HUD leaves to the arena; the camera frames each arena inside it.
+  engine::Ref<engine::Widget> arenaView;
 
   void ShowPreGame();
   void ShowHowToPlay();
