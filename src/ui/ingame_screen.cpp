@@ -137,7 +137,7 @@ void BindPostGame(GameObject* root, IngameUI* hud, Ref<IngameUI> h) {
   hud->lbCoinA = ui::Bind<engine::UILabel>(root, box + "Adventure/coins");
   hud->x2CoinButtonA = ui::BindObject(root, box + "Adventure/X2Coin");
   hud->lbx2CoinA = ui::Bind<engine::UILabel>(root, box + "Adventure/X2Coin/amount");
-  hud->buttonNextLevelA = ui::BindObject(root, box + "NextLevel");
+  hud->buttonNextLevelA = ui::BindObject(root, box + "buttons/NextLevel");
   // No video player on the desktop: the bonus pays at once. It is paid once a result: the adventure's
   // button hides itself, as the endless one is hidden by the payment.
   OnClick(root, box + "Endless/X2Coin", [] { IngameUI::x2Coin(); });
@@ -145,13 +145,13 @@ void BindPostGame(GameObject* root, IngameUI* hud, Ref<IngameUI> h) {
     IngameUI::x2Coin();
     if (h && h->x2CoinButtonA) h->x2CoinButtonA->SetActive(false);
   });
-  OnClick(root, box + "Menu", [h] {
+  OnClick(root, box + "buttons/Menu", [h] {
     if (h) h->ToMenu();
   });
-  OnClick(root, box + "Replay", [h] {
+  OnClick(root, box + "buttons/Replay", [h] {
     if (h) h->Replay();
   });
-  OnClick(root, box + "NextLevel", [h] {
+  OnClick(root, box + "buttons/NextLevel", [h] {
     if (h) h->NextLevel();
   });
   // The result's lines come in one after another.

@@ -295,6 +295,9 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   if (!endless && !duel && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
   // Read after the stars: a level just unlocked is offered.
   SetShown(buttonNextLevelA, !endless && !duel && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
+  // The buttons beside it close up when it is hidden.
+  if (engine::Transform* row = buttonNextLevelA ? buttonNextLevelA->transform().parent() : nullptr)
+    if (auto* g = row->gameObject()->GetComponent<engine::UIGrid>()) g->Reposition();
   for (auto& t : tweenItems)
     if (t) {
       t->ResetToBeginning();

@@ -254,6 +254,11 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
       EXPECT_EQ(t->gameObject()->GetComponent<engine::UILabel>()->text, text) << path;
     }
     EXPECT_EQ(PersistenData::Coin(), 1000 + c.coins) << "paid once";
+    // The buttons shown sit about the middle, whether the next level is offered or not.
+    float sum = 0;
+    for (engine::Transform* b : hud->buttonNextLevelA->transform().parent()->children())
+      if (b->gameObject()->activeSelf()) sum += b->localPosition().x;
+    EXPECT_NEAR(sum, 0, 0.5f);
     GameObject* bonus = (endless ? hud->x2CoinButton : hud->x2CoinButtonA).get();
     EXPECT_EQ(bonus->activeSelf(), c.bonus);
     if (!c.bonus) continue;
