@@ -572,7 +572,7 @@ TEST_F(MatchFlowTest, TheResultPanelsButtonsLeadToTheNextLevelAReplayOrTheMenu) 
     KillOpponents();
     ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
     ASSERT_TRUE(game->ingameUI->buttonNextLevelA->activeSelf());
-    engine::Transform* t = game->ingameUI->panelPostGame->transform().Find(std::string("box/") + c.button);
+    engine::Transform* t = game->ingameUI->panelPostGame->transform().Find(std::string("box/buttons/") + c.button);
     ASSERT_NE(t, nullptr);
     t->gameObject()->GetComponent<engine::UIButton>()->onClick.Invoke();
     engine.StepFrame();
