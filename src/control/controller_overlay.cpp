@@ -19,9 +19,10 @@ namespace {
 constexpr float kRingSize = 260;
 constexpr float kKnobSize = 120;
 constexpr float kStickRadius = 110;  // the knob stays on the ring
-constexpr float kAttackSize = 230;
-constexpr Vec2 kAttackFromCorner{-80, 80};
-const Color kAttackColor = Color::FromBytes(230, 80, 60, 215);
+constexpr float kAttackSize = 180;
+constexpr Vec2 kAttackFromCorner{-60, 60};
+// Half see-through: what is behind it in the arena still shows.
+const Color kAttackColor = Color::FromBytes(230, 80, 60, 128);
 
 }  // namespace
 

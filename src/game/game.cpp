@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/qel_global.h"
+#include "character/camera_shake_controller.h"
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "character/character_step.h"
@@ -21,12 +22,14 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
+#include "engine/ui/widget.h"
 #include "game/map.h"
 #include "game/tuning.h"
 #include "language/game_languguage.h"
@@ -208,6 +211,7 @@ void Game::DestroyBullets() {
 
 void Game::LoadMenu(bool start) {
   ShowBackground(1);
+  if (cameraHome_) FrameCamera(nullptr);
   if (adventureUI) adventureUI->Hide();
   if (shopcoin) shopcoin->ShowCoinTopRight(true);
   StopGameRoutines();
@@ -479,7 +483,39 @@ void Game::SpawnMap(int mapID) {
       return;
     }
     ShowBackground(playingMap->backgroundID);
+    FrameCamera(obj);
     return;
+  }
+}
+
+void Game::FrameCamera(const engine::GameObject* map) {
+  engine::Camera* cam = engine::Camera::MainIn(scene());
+  if (!cam) return;
+  auto* shake = cam->GetComponent<CameraShakeController>();
+  // Taken at rest: the rig's place once it has started, else where it was put.
+  if (!cameraHome_)
+    cameraHome_ = CameraFrame{shake && shake->rig ? shake->restPosition : cam->transform().position(),
+                              cam->orthographicSize};
+  CameraFrame to = *cameraHome_;
+  const engine::Widget* free = ingameUI ? ingameUI->arenaView.get() : nullptr;
+  if (map && free)
+    if (std::optional<ArenaBounds> ground = GroundBounds(*map))
+      to = FrameArena(*ground, free->worldRect(), cam->canvasSize, *cameraHome_);
+  cam->orthographicSize = to.orthographicSize;
+  if (shake) shake->restPosition = to.position;
+  if (auto* body = cam->GetComponent<engine::Rigidbody>()) {
+    body->SetPosition(to.position);
+    body->SetVelocity({});
+  }
+  cam->transform().SetPosition(to.position);
+  // The picture behind keeps covering the view, with the room for shakes it was authored with.
+  if (mapBackground) {
+    if (!backgroundHome_) backgroundHome_ = std::make_pair(mapBackground->transform().position(), mapBackground->size);
+    const float grow = to.orthographicSize / cameraHome_->orthographicSize;
+    const engine::Vec3 home = backgroundHome_->first;
+    const engine::Vec3 shift = to.position - cameraHome_->position;
+    mapBackground->transform().SetPosition({home.x, home.y + shift.y, home.z + shift.z});
+    mapBackground->size = backgroundHome_->second * grow;
   }
 }
 

@@ -4,13 +4,16 @@
 // One per gameplay scene, reached everywhere as Game::instance.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/template.h"
+#include "game/arena_framing.h"
 #include "game/game_session.h"
 #include "game/tuning.h"
 
@@ -177,7 +180,12 @@ class Game : public engine::Component {
   // Fills mapPrefabIDs and weaponPoolIDs from the templates when they were not given.
   void EnsureIDs();
   static void DestroyNowOrSoon(engine::GameObject* obj);
+  // The camera frames the arena in play inside what the HUD leaves free; back to its own view for
+  // the menu.
+  void FrameCamera(const engine::GameObject* map);
 
+  std::optional<CameraFrame> cameraHome_;  // the camera's authored view, taken on first framing
+  std::optional<std::pair<engine::Vec3, engine::Vec2>> backgroundHome_;  // the picture's place and size then
   bool roundOver_ = false;           // EndGame ran in this match: later deaths change nothing
   bool holding_ = false;             // see HoldsPlayers
   bool paused_ = false;              // between PauseGame and ResumeGame

@@ -168,6 +168,7 @@ void AddGameSprites(SpriteAtlas& a) {
   a.AddAlias("immortal", "shield");
   a.AddAlias("freeze", "snowflake");
   a.AddAlias("cross", "heal");
+  a.AddAlias("no_weapon_sprite", "star");  // bare fists, as the attack button shows a punch
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/center_on_child.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/tuning.h"
 #include "progress/persisten_data.h"
+#include "progress/select_weapon_prefab.h"
+#include "progress/storage.h"
 #include "ui/watch_video_continue.h"
 
 IngameUI* IngameUI::instance = nullptr;
@@ -64,6 +68,103 @@ void IngameUI::ShowPreGame() {
     howtoplayTweener->ResetToBeginning();
     howtoplayTweener->PlayForward();
   }
+}
+
+void IngameUI::ShowHowToPlay() {
+  SetShown(panelHowToPlay, true);
+  SetShown(panelSelectWeapon, false);
+  if (howtoplayTweener) {
+    howtoplayTweener->ResetToBeginning();
+    howtoplayTweener->PlayForward();
+  }
+}
+
+namespace {
+// The page the pager centres, or -1.
+int CentredGuide(const engine::UICenterOnChild* center, const std::vector<engine::Ref<engine::GameObject>>& pages) {
+  const engine::GameObject* on = center ? center->centeredObject() : nullptr;
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (on && pages[i].get() == on) return static_cast<int>(i);
+  return -1;
+}
+}  // namespace
+
+void IngameUI::NextGuide() {
+  if (!center || guideObjects.empty()) return;
+  const int n = static_cast<int>(guideObjects.size());
+  const int at = CentredGuide(center.get(), guideObjects);
+  const int to = at < 0 ? 0 : (at + 1) % n;
+  if (guideObjects[to]) center->CenterOn(guideObjects[to].get());
+}
+
+void IngameUI::PrevGuide() {
+  if (!center || guideObjects.empty()) return;
+  const int n = static_cast<int>(guideObjects.size());
+  const int at = CentredGuide(center.get(), guideObjects);
+  const int to = at < 0 ? 0 : (at + n - 1) % n;
+  if (guideObjects[to]) center->CenterOn(guideObjects[to].get());
+}
+
+void IngameUI::ShowSelectWeapon() {
+  SetShown(panelHowToPlay, false);
+  // Back from the choice to the pages and on again lists the weapons afresh, not twice.
+  ClearList();
+  const bool owned = LoadOwnedWeaponList();
+  SetShown(panelSelectWeapon, owned);
+  if (owned) {
+    if (selectWeaponTweener) {
+      selectWeaponTweener->ResetToBeginning();
+      selectWeaponTweener->PlayForward();
+    }
+  } else {
+    if (game) game->TouchToStartGame();
+    ClearList();
+  }
+}
+
+bool IngameUI::LoadOwnedWeaponList() {
+  if (!game) return false;
+  const Storage* storage = Storage::instance();
+  std::vector<const WeaponRecord*> owned;
+  for (int id : game->weaponPoolIDs) {
+    const WeaponRecord* w = storage ? storage->FindWeapon(id) : nullptr;
+    if (w && PersistenData::checkHasItem(w->PrefKey())) owned.push_back(w);
+  }
+  if (owned.empty() || !grid || !selectWeaponPrefab.valid()) return false;
+  auto add = [this](const WeaponRecord* w) {
+    engine::GameObject* o = selectWeaponPrefab.Instantiate(scene(), {}, engine::Quat::Identity(), &grid->transform());
+    auto* entry = o ? o->GetComponent<SelectWeaponPrefab>() : nullptr;
+    if (!entry) return;
+    o->transform().SetLocalPosition({});
+    entry->SetItem(w, this);
+    currentListing.emplace_back(entry);
+  };
+  add(nullptr);
+  for (const WeaponRecord* w : owned) add(w);
+  Invoke("ResetPositionList", 0.05f, [this] { ResetPositionList(); });
+  return true;
+}
+
+void IngameUI::ResetPositionList() {
+  if (scrView) scrView->ResetPosition();
+  if (grid) grid->Reposition();
+}
+
+void IngameUI::UseWeapon(int weaponID) {
+  PersistenData::UseWeapon(weaponID);
+  for (auto& entry : currentListing)
+    if (entry) entry->ShowUsing();
+}
+
+void IngameUI::ClearList() {
+  for (auto& entry : currentListing)
+    if (entry) scene().Destroy(entry->gameObject());
+  currentListing.clear();
+}
+
+void IngameUI::StartPlayGame() {
+  if (game) game->TouchToStartGame();
+  ClearList();
 }
 
 void IngameUI::ShowInplay() {
@@ -155,36 +256,74 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
   SDKManager::GetInstance()->JieSuanAD();
   const int kills = info ? info->kills : 0, headShots = info ? info->headShots : 0, waves = info ? info->waves : 0;
   const bool endless = game->playingMode == Game::GameplayMode::ENDLESS;
-  // A duel is a trial: it pays nothing and has no stars.
+  // A duel is a trial: it shows the adventure's section, and pays nothing and has no stars.
   const bool duel = game->playingMode == Game::GameplayMode::DUEL;
-  if (lbWinOrLoose) lbWinOrLoose->text = game->Text(game->resultKey);
-  if (lbKill) lbKill->text = std::to_string(kills);
-  if (lbHeadShot) lbHeadShot->text = std::to_string(headShots);
-  if (lbWaves) lbWaves->text = std::to_string(waves);
+  SetShown(panelAdventure, !endless);
+  SetShown(panelEndless, endless);
   int coins = 0;
   if (endless) {
     const int score = EndlessScore(kills, headShots, waves);
     coins = EndlessCoins(score);
+    if (lbWinOrLoose) lbWinOrLoose->text = game->Text(game->resultKey);
+    if (lbKill) lbKill->text = std::to_string(kills);
+    if (lbHeadShot) lbHeadShot->text = std::to_string(headShots);
+    if (lbWaves) lbWaves->text = std::to_string(waves);
     if (lbTotalScore) lbTotalScore->text = std::to_string(score);
+    if (lbCoin) lbCoin->text = std::to_string(coins);
   } else {
-    if (!duel)
-      coins = AdventureCoins(game->isWinAdventureMode, kills, game->timeEndAdventure - game->timeStartAdventure);
-    if (lbTotalScore) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.1fs", game->timeEndAdventure - game->timeStartAdventure);
-      lbTotalScore->text = buf;
-    }
+    const float t = game->timeEndAdventure - game->timeStartAdventure;
+    if (!duel) coins = AdventureCoins(game->isWinAdventureMode, kills, t);
+    if (lbWinOrLoose)
+      lbWinOrLoose->text = duel ? game->Text(game->resultKey)
+                                : game->Text(game->isWinAdventureMode ? "youwin" : "youloose");
+    if (lbKillA) lbKillA->text = std::to_string(kills);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1fs", t);
+    if (lbTimeA) lbTimeA->text = buf;
+    if (lbCoinA) lbCoinA->text = std::to_string(coins);
   }
   currentCoinEarned = coins;
-  if (lbCoin) lbCoin->text = std::to_string(coins);
   if (coins > 0) PersistenData::AddCoin(coins);
+  const std::string bonus = "+" + std::to_string(5 * coins);
+  if (endless) {
+    if (lbx2Coin) lbx2Coin->text = bonus;
+    SetShown(x2CoinButton, coins > 0);
+  } else {
+    if (lbx2CoinA) lbx2CoinA->text = bonus;
+    SetShown(x2CoinButtonA, coins > 0);
+  }
   if (!endless && !duel && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
   // Read after the stars: a level just unlocked is offered.
   SetShown(buttonNextLevelA, !endless && !duel && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
+  // The buttons beside it close up when it is hidden.
+  if (engine::Transform* row = buttonNextLevelA ? buttonNextLevelA->transform().parent() : nullptr)
+    if (auto* g = row->gameObject()->GetComponent<engine::UIGrid>()) g->Reposition();
+  for (auto& t : tweenItems)
+    if (t) {
+      t->ResetToBeginning();
+      t->PlayForward();
+    }
+}
+
+void IngameUI::x2Coin() {
+  if (instance) instance->x2Coin2();
+}
+
+void IngameUI::x2Coin2() {
+  PersistenData::AddCoin(5 * currentCoinEarned);
+  SetShown(x2CoinButton, false);
 }
 
 void IngameUI::Replay() {
   QelGlobal::StartAds().CallAds("nat");
+  SDKManager::GetInstance()->ClosePatch();
+  SDKManager::GetInstance()->AdShowRequest_Game(3, 1002);
+  if (!game) return;
+  game->ResumeGame();
+  game->StartNewGame();
+}
+
+void IngameUI::Replay_Pause() {
   SDKManager::GetInstance()->ClosePatch();
   SDKManager::GetInstance()->AdShowRequest_Game(3, 1002);
   if (!game) return;
@@ -205,4 +344,16 @@ void IngameUI::ToMenu() {
   if (!game) return;
   game->ResumeGame();
   game->LoadMenu(false);
+}
+
+void IngameUI::ToMenu_Nat() {
+  QelGlobal::StartAds().CallAds("nat");
+  if (!game) return;
+  game->ResumeGame();
+  game->LoadMenu(false);
+}
+
+void IngameUI::ShowPlayingInfo(const std::string& mapName, int waveCount) {
+  if (lbMapName) lbMapName->text = mapName;
+  if (lbWaveName) lbWaveName->text = "Wave " + std::to_string(waveCount);
 }

@@ -429,7 +429,7 @@ TEST_P(AdventureResult, StoresStarsAtTheirBestAndUnlocksWhatFollows) {
   for (const std::string& line : c.log) EXPECT_TRUE(test_support::Logged(line)) << line;
   // A quick win pays 30 a kill and the full time bonus; a loss pays nothing.
   EXPECT_EQ(PersistenData::Coin() - coins, c.win ? 30 * c.killsByHuman + 70 : 0);
-  EXPECT_EQ(game->ingameUI->lbKill->text, std::to_string(c.win ? c.killsByHuman : 0));
+  EXPECT_EQ(game->ingameUI->lbKillA->text, std::to_string(c.win ? c.killsByHuman : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -572,7 +572,7 @@ TEST_F(MatchFlowTest, TheResultPanelsButtonsLeadToTheNextLevelAReplayOrTheMenu) 
     KillOpponents();
     ASSERT_GE(FramesUntil([&] { return game->postGameShown; }, 400), 0);
     ASSERT_TRUE(game->ingameUI->buttonNextLevelA->activeSelf());
-    engine::Transform* t = game->ingameUI->panelPostGame->transform().Find(std::string("box/") + c.button);
+    engine::Transform* t = game->ingameUI->panelPostGame->transform().Find(std::string("box/buttons/") + c.button);
     ASSERT_NE(t, nullptr);
     t->gameObject()->GetComponent<engine::UIButton>()->onClick.Invoke();
     engine.StepFrame();
