@@ -137,6 +137,9 @@ void BindPostGame(GameObject* root, IngameUI* hud, Ref<IngameUI> h) {
   hud->lbCoinA = ui::Bind<engine::UILabel>(root, box + "Adventure/coins");
   hud->x2CoinButtonA = ui::BindObject(root, box + "Adventure/X2Coin");
   hud->lbx2CoinA = ui::Bind<engine::UILabel>(root, box + "Adventure/X2Coin/amount");
+  hud->adventureWonNote = ui::BindObject(root, box + "Adventure/won");
+  hud->adventureLostNote = ui::BindObject(root, box + "Adventure/lost");
+  hud->adventureHelp = ui::BindObject(root, box + "Adventure/Help");
   hud->buttonNextLevelA = ui::BindObject(root, box + "buttons/NextLevel");
   // No video player on the desktop: the bonus pays at once. It is paid once a result: the adventure's
   // button hides itself, as the endless one is hidden by the payment.
@@ -144,6 +147,9 @@ void BindPostGame(GameObject* root, IngameUI* hud, Ref<IngameUI> h) {
   OnClick(root, box + "Adventure/X2Coin", [h] {
     IngameUI::x2Coin();
     if (h && h->x2CoinButtonA) h->x2CoinButtonA->SetActive(false);
+  });
+  OnClick(root, box + "Adventure/Help/ToShop", [h] {
+    if (h) h->ToShop();
   });
   OnClick(root, box + "buttons/Menu", [h] {
     if (h) h->ToMenu();
@@ -217,7 +223,12 @@ IngameUI* BuildIngameScreen(engine::Scene& s, GameObject* ui, Game* game, GameLa
               {"lbCoin", "PostGame/box/Endless/coinsCaption"},
               {"lbKillA", "PostGame/box/Adventure/killsCaption"},
               {"lbTimeA", "PostGame/box/Adventure/timeCaption"},
-              {"lbCoinA", "PostGame/box/Adventure/coinsCaption"}});
+              {"lbCoinA", "PostGame/box/Adventure/coinsCaption"},
+              {"lbGameCompleted", "PostGame/box/Adventure/won"},
+              {"lbWinround", "PostGame/box/Adventure/lost"},
+              {"lbNeedHelp", "PostGame/box/Adventure/Help/title"},
+              {"lbHelpDesc", "PostGame/box/Adventure/Help/desc"},
+              {"lbToShop", "PostGame/box/Adventure/Help/ToShop/caption"}});
   return hud;
 }
 

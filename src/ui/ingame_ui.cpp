@@ -21,6 +21,7 @@
 #include "progress/persisten_data.h"
 #include "progress/select_weapon_prefab.h"
 #include "progress/storage.h"
+#include "ui/menu_ui.h"
 #include "ui/watch_video_continue.h"
 
 IngameUI* IngameUI::instance = nullptr;
@@ -292,7 +293,11 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
     if (lbx2CoinA) lbx2CoinA->text = bonus;
     SetShown(x2CoinButtonA, coins > 0);
   }
-  if (!endless && !duel && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
+  const bool level = !endless && !duel;
+  SetShown(adventureWonNote, level && game->isWinAdventureMode);
+  SetShown(adventureLostNote, level && !game->isWinAdventureMode);
+  SetShown(adventureHelp, level && !game->isWinAdventureMode);
+  if (level && game->isWinAdventureMode) game->SetStarAndUnlockNext(kills);
   // Read after the stars: a level just unlocked is offered.
   SetShown(buttonNextLevelA, !endless && !duel && game->IsNextLevelUnlocked() && game->CanHaveNextLevel());
   // The buttons beside it close up when it is hidden.
@@ -344,6 +349,11 @@ void IngameUI::ToMenu() {
   if (!game) return;
   game->ResumeGame();
   game->LoadMenu(false);
+}
+
+void IngameUI::ToShop() {
+  ToMenu();
+  if (game && game->menuUI) game->menuUI->OpenShop();
 }
 
 void IngameUI::ToMenu_Nat() {

@@ -49,6 +49,9 @@ class IngameUI : public GameUI {
   engine::Ref<engine::GameObject> panelAdventure, panelEndless;
   engine::Ref<engine::GameObject> buttonNextLevelA;
   engine::Ref<engine::GameObject> x2CoinButtonA;
+  // Under an adventure's result: "level complete" on a win; on a loss how to earn stars, and the way to
+  // a stronger weapon in the shop.
+  engine::Ref<engine::GameObject> adventureWonNote, adventureLostNote, adventureHelp;
   engine::Ref<engine::TweenScale> howtoplayTweener, selectWeaponTweener;
   std::vector<engine::Ref<engine::UITweener>> tweenItems;  // played as the result panel opens
   engine::Ref<engine::UILabel> lbx2CoinA, lbx2Coin;
@@ -97,6 +100,8 @@ class IngameUI : public GameUI {
   void NextLevel();
   void ToMenu();
   void ToMenu_Nat();
+  // From a lost level's help: back to the menu with the shop open over it.
+  void ToShop();
   void ShowPlayingInfo(const std::string& mapName, int waveCount);
 
   // Escape and a controller's Start pause the match and resume it; in the pause, B resumes too, and

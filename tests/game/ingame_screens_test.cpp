@@ -13,7 +13,9 @@
 #include "game_fixture.h"
 #include "progress/persisten_data.h"
 #include "progress/select_weapon_prefab.h"
+#include "progress/shop_item_ui.h"
 #include "ui/ingame_ui.h"
+#include "ui/menu_ui.h"
 #include "ui/watch_video_continue.h"
 
 namespace {
@@ -207,7 +209,8 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
         {"Adventure/kills", "3"},
         {"Adventure/time", "12.3s"},
         {"Adventure/coins", "160"},
-        {"Adventure/X2Coin/amount", "+800"}},
+        {"Adventure/X2Coin/amount", "+800"},
+        {"Adventure/won", "Level complete!"}},
        160,
        true},
       {"adventure won in 22.5 s",
@@ -227,7 +230,11 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
        0,
        false,
        10,
-       {{"result", "You lose!"}, {"Adventure/coins", "0"}},
+       {{"result", "You lose!"},
+        {"Adventure/coins", "0"},
+        {"Adventure/lost", "Win the round to earn stars"},
+        {"Adventure/Help/title", "Need a hand?"},
+        {"Adventure/Help/ToShop/caption", "Go to shop"}},
        0,
        false},
   };
@@ -259,6 +266,11 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
     for (engine::Transform* b : hud->buttonNextLevelA->transform().parent()->children())
       if (b->gameObject()->activeSelf()) sum += b->localPosition().x;
     EXPECT_NEAR(sum, 0, 0.5f);
+    // A level's outcome line, and on a loss the way to the shop.
+    const bool level = !endless;
+    EXPECT_EQ(hud->adventureWonNote->activeInHierarchy(), level && c.won);
+    EXPECT_EQ(hud->adventureLostNote->activeInHierarchy(), level && !c.won);
+    EXPECT_EQ(hud->adventureHelp->activeInHierarchy(), level && !c.won);
     GameObject* bonus = (endless ? hud->x2CoinButton : hud->x2CoinButtonA).get();
     EXPECT_EQ(bonus->activeSelf(), c.bonus);
     if (!c.bonus) continue;
@@ -266,6 +278,17 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
     EXPECT_EQ(PersistenData::Coin(), 1000 + 6 * c.coins);
     EXPECT_FALSE(bonus->activeSelf()) << "the bonus is taken once";
   }
+}
+
+// A lost level points to the shop: its button leaves the match for the menu with the shop open.
+TEST_F(IngameScreenTest, ALostLevelsHelpOpensTheShopOverTheMenu) {
+  Start(Mode::ADVENTURE, 0, 0);
+  game->isWinAdventureMode = false;
+  Hud()->ShowPostGame();
+  Click("PostGame/box/Adventure/Help/ToShop");
+  EXPECT_TRUE(game->menuUI->IsShown());
+  EXPECT_FALSE(Hud()->IsShown());
+  EXPECT_TRUE(game->menuUI->shopItem->IsShown());
 }
 
 TEST_F(IngameScreenTest, TheReviveBarFillsItsTrackAndTheScreensDrawOverTheWorldsCanvases) {
