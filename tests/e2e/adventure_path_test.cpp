@@ -14,16 +14,8 @@ namespace {
 
 using e2e::RunProgram;
 using nlohmann::json;
-
-json ReadJson(const std::string& path) {
-  std::ifstream f(path);
-  return json::parse(f, nullptr, false);
-}
-
-std::string English(const std::string& key) {
-  json pack = ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/en.json");
-  return pack.is_object() ? pack.value(key, "") : "";
-}
+using e2e::ReadJson;
+using e2e::English;
 
 const json* Find(const json& dump, const std::string& kind, const std::string& text, const std::string& under = "") {
   for (const json& w : dump)

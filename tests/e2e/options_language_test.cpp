@@ -16,12 +16,7 @@ namespace {
 
 using e2e::RunProgram;
 using nlohmann::json;
-
-json ReadJson(const std::string& path) {
-  std::ifstream f(path);
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return json::parse(text, nullptr, false);
-}
+using e2e::ReadJson;
 
 json Pack(const std::string& file) { return ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + file); }
 

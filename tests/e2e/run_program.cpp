@@ -60,4 +60,13 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector
   return r;
 }
 
+nlohmann::json ReadJson(const std::string& path) {
+  return nlohmann::json::parse(Slurp(path), nullptr, false);
+}
+
+std::string English(const std::string& key) {
+  const nlohmann::json pack = ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/en.json");
+  return pack.is_object() ? pack.value(key, "") : "";
+}
+
 }  // namespace e2e

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace e2e {
 
 struct ProgramResult {
@@ -14,6 +16,11 @@ struct ProgramResult {
 // Arguments are passed as they are (no shell). Environment additions as "NAME=value".
 ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                          int timeoutSeconds = 600);
+
+// A JSON file (a UI dump, a report, a language pack); a discarded value when missing or malformed.
+nlohmann::json ReadJson(const std::string& path);
+// The English text of a language key, as the screens show it; "" when the pack lacks it.
+std::string English(const std::string& key);
 
 // A fresh empty folder for one test.
 std::string TempDir(const std::string& name);

@@ -16,12 +16,7 @@
 namespace {
 
 using nlohmann::json;
-
-json ReadJson(const std::string& path) {
-  std::ifstream f(path);
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return json::parse(text, nullptr, false);
-}
+using e2e::ReadJson;
 
 json* LabelAt(json& dump, const std::string& path) {
   for (json& w : dump)

@@ -14,18 +14,8 @@ namespace {
 
 using e2e::RunProgram;
 using nlohmann::json;
-
-json ReadJson(const std::string& path) {
-  std::ifstream f(path);
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return json::parse(text, nullptr, false);
-}
-
-// The English text of a language key, as the menu shows it.
-std::string English(const std::string& key) {
-  json pack = ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/en.json");
-  return pack.is_object() ? pack.value(key, "") : "";
-}
+using e2e::ReadJson;
+using e2e::English;
 
 const json* ButtonWithText(const json& dump, const std::string& text) {
   for (const json& w : dump)
