@@ -12,10 +12,10 @@
 
 namespace {
 
+using e2e::English;
+using e2e::ReadJson;
 using e2e::RunProgram;
 using nlohmann::json;
-using e2e::ReadJson;
-using e2e::English;
 
 const json* Find(const json& dump, const std::string& kind, const std::string& text, const std::string& under = "") {
   for (const json& w : dump)

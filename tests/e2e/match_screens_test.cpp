@@ -13,10 +13,10 @@
 
 namespace {
 
+using e2e::English;
+using e2e::ReadJson;
 using e2e::RunProgram;
 using nlohmann::json;
-using e2e::ReadJson;
-using e2e::English;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

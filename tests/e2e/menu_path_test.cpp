@@ -14,9 +14,9 @@
 
 namespace {
 
-using nlohmann::json;
-using e2e::ReadJson;
 using e2e::English;
+using e2e::ReadJson;
+using nlohmann::json;
 
 const json* Find(const json& dump, const std::string& path, const std::string& text) {
   for (const json& w : dump)

@@ -14,9 +14,9 @@
 
 namespace {
 
+using e2e::ReadJson;
 using e2e::RunProgram;
 using nlohmann::json;
-using e2e::ReadJson;
 
 json Pack(const std::string& file) { return ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + file); }
 

@@ -60,9 +60,7 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector
   return r;
 }
 
-nlohmann::json ReadJson(const std::string& path) {
-  return nlohmann::json::parse(Slurp(path), nullptr, false);
-}
+nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(Slurp(path), nullptr, false); }
 
 std::string English(const std::string& key) {
   const nlohmann::json pack = ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/en.json");

@@ -15,8 +15,8 @@
 
 namespace {
 
-using nlohmann::json;
 using e2e::ReadJson;
+using nlohmann::json;
 
 json* LabelAt(json& dump, const std::string& path) {
   for (json& w : dump)

@@ -12,10 +12,10 @@
 
 namespace {
 
+using e2e::English;
+using e2e::ReadJson;
 using e2e::RunProgram;
 using nlohmann::json;
-using e2e::ReadJson;
-using e2e::English;
 
 const json* ButtonWithText(const json& dump, const std::string& text) {
   for (const json& w : dump)
