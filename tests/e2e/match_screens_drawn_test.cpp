@@ -233,10 +233,11 @@ TEST(MatchScreensDrawn, EveryLabelOfTheMatchsScreensIsDrawnWholeInEnglishAndChin
     json d = walk.At(kMenuUp + 40);
     ASSERT_NE(button = Find(d, "button", pack.value("startgamenow", "")), nullptr) << "the how-to-play card's start";
     walk.Tap(*button);  // nothing owned: no weapon choice, the countdown begins
+    // Looks 500 frames apart cannot miss the offer, open for 600.
     int f = FirstShowing(walk, kOfferBox, kMenuUp + 300, 500, offerHint, &d);
     ASSERT_GT(f, 0);
-    // The decline comes 1.5 s after the offer opens, and the offer lasts 10 s: a look 100 frames on
-    // finds it, as the offer opened less than 1.5 s before.
+    // The decline comes 1.5 s after the offer opens: if it is not there yet, the offer opened less
+    // than 1.5 s ago, and 100 frames on it is there with the offer still open.
     if (!Find(d, "button", pack.value("notks", ""))) d = walk.At(f += 100);
     EXPECT_NE(Find(d, "button", pack.value("notks", "")), nullptr) << "the decline is shown";
     offerHint = f;
