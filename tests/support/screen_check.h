@@ -21,6 +21,13 @@ struct ScreenCheckResult {
   std::vector<std::string> Problems() const;
 };
 
+// A label inside a scroll view is looked at where the view shows it, and not at all when it is
+// scrolled out of view.
 ScreenCheckResult CheckLabels(const std::string& png, const std::string& dumpFile);
+
+// Labels of one panel (the widgets whose path is below `panel`) whose text an opaque picture of the
+// same panel, drawn later, lies over in whole or in part: the panel's own parts hiding each other. A
+// panel of another screen over them is no fault; CheckLabels leaves those out. One line each.
+std::vector<std::string> CoveredWithin(const std::string& dumpFile, const std::string& panel);
 
 }  // namespace testsupport
