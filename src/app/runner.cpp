@@ -13,6 +13,7 @@
 #include "app/report.h"
 #include "app/scenes.h"
 #include "engine/app/engine.h"
+#include "engine/audio/synth.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
@@ -294,6 +295,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
   // Headless: no window and no sound; the frame is drawn off-screen only for a screenshot.
   engine::UseAtlasSpriteSizes();
+  // Nothing is heard without a window: the sounds are not made at all.
+  if (options.headless) engine::SetStockSoundsSilent(true);
   engine::WindowSystem* window = nullptr;
   engine::OffscreenSystem* offscreen = nullptr;
   const bool dump = !options.uiDumpFile.empty();

@@ -162,6 +162,7 @@ struct StockBank {
   std::map<std::string, std::function<AudioClip()>, std::less<>> makers;
   std::map<std::string, AudioClipPtr, std::less<>> made;
   std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> making;  // on a worker thread
+  bool silent = false;
 };
 
 StockBank& Bank() {
@@ -195,10 +196,22 @@ std::vector<std::string> StockSoundNames() {
   return b.names;
 }
 
+void SetStockSoundsSilent(bool silent) {
+  StockBank& b = Bank();
+  std::lock_guard lock(b.m);
+  b.silent = silent;
+}
+
 AudioClipPtr StockSound(std::string_view name) {
   StockBank& b = Bank();
   std::unique_lock lock(b.m);
   if (auto it = b.made.find(name); it != b.made.end()) return it->second;
+  if (b.silent && !b.making.count(name)) {
+    if (!b.makers.count(name)) return nullptr;
+    auto clip = std::make_shared<AudioClip>(AudioClip{std::string(name), kAudioSampleRate, {}});
+    b.made.emplace(std::string(name), clip);
+    return clip;
+  }
   if (auto it = b.making.find(name); it != b.making.end()) {
     std::shared_future<AudioClipPtr> pending = it->second;
     lock.unlock();
@@ -221,6 +234,10 @@ void PrepareStockSound(std::string_view name) {
   if (b.made.count(name) || b.making.count(name)) return;
   auto maker = b.makers.find(name);
   if (maker == b.makers.end()) return;
+  if (b.silent) {
+    b.made.emplace(std::string(name), std::make_shared<AudioClip>(AudioClip{std::string(name), kAudioSampleRate, {}}));
+    return;
+  }
   std::function<AudioClip()> make = maker->second;  // the worker keeps its own copy
   b.making.emplace(std::string(name), std::async(std::launch::async, [make] {
                                         return AudioClipPtr(std::make_shared<AudioClip>(make()));

@@ -63,5 +63,8 @@ void PrepareStockSound(std::string_view name);
 // The clip once made; null while it is being prepared, or when nobody made or prepared it.
 AudioClipPtr StockSoundIfReady(std::string_view name);
 std::vector<std::string> StockSoundNames();  // in the order added
+// Where nothing is ever heard (a headless run), every stock sound is an empty clip of its name and
+// nothing is synthesised: making the music and the effects is a good part of a short run's time.
+void SetStockSoundsSilent(bool silent);
 
 }  // namespace engine

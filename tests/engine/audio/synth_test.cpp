@@ -30,6 +30,32 @@ AudioClipPtr Loop() {
   return std::make_shared<AudioClip>(Sequence("loop", 120, 2, {{Wave::Square, "C4 E4 G4 C5", 0.2f, Envelope{}}}));
 }
 
+// Where nothing is heard, no sound is made: every stock sound is an empty clip of its name, asked for
+// at once or prepared, and a sound never added is still none.
+TEST(Synth, SilentStockSoundsAreEmptyAndNeverMade) {
+  int made = 0;
+  AddStockSound("test_silent_now", [&] {
+    ++made;
+    return *Beep("test_silent_now", 1);
+  });
+  AddStockSound("test_silent_later", [&] {
+    ++made;
+    return *Beep("test_silent_later", 1);
+  });
+  SetStockSoundsSilent(true);
+  AudioClipPtr now = StockSound("test_silent_now");
+  PrepareStockSound("test_silent_later");
+  AudioClipPtr later = StockSoundIfReady("test_silent_later");
+  const AudioClipPtr none = StockSound("test_never_added");
+  SetStockSoundsSilent(false);
+  EXPECT_EQ(made, 0);
+  ASSERT_TRUE(now && later);
+  EXPECT_EQ(now->name, "test_silent_now");
+  EXPECT_TRUE(now->samples.empty());
+  EXPECT_TRUE(later->samples.empty());
+  EXPECT_EQ(none, nullptr);
+}
+
 TEST(Synth, StockSoundsAreThoseAddedMadeOnceAndShared) {
   int made = 0;
   AddStockSound("test_blip", [&] {
