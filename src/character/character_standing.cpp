@@ -1,6 +1,7 @@
 #include "character/character_standing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "character/character_information.h"
 #include "character/stickman_probe.h"
@@ -99,7 +100,24 @@ void CharacterStanding::OnPhysicsStep() {
   if (hub->isFallen > 0) {
     ApplyGravity();
     if (supported) Stand();
+    if (downTime > downLiftAfter && (IsSupported() || isAtWall)) TurnUpright(DownRamp());
   }
+}
+
+float CharacterStanding::DownRamp() const {
+  if (!(downLiftRamp > 0)) return downTime > downLiftAfter ? 1.0f : 0.0f;
+  return std::clamp((downTime - downLiftAfter) / downLiftRamp, 0.0f, 1.0f);
+}
+
+void CharacterStanding::TurnUpright(float share) {
+  engine::Rigidbody* torso = rigToLift.get();
+  if (!torso || !(share > 0) || !(downRighting > 0)) return;
+  // The torso's tilt within the arena plane: a turn about the plane's normal (x) by -tilt stands it.
+  const engine::Vec3 up = torso->rotation() * engine::Vec3::Up();
+  const float tilt = std::atan2(up.z, up.y);
+  const float spin = torso->angularVelocity().x;
+  const float accel = share * (-tilt * downRighting) - downRightingDamping * spin;
+  torso->AddTorque(engine::Vec3{accel, 0, 0}, engine::ForceMode::Acceleration);
 }
 
 bool CharacterStanding::LiftGrows() const {
@@ -122,10 +140,7 @@ void CharacterStanding::Stand() {
   if (!torso || !info) return;
   const float dt = engine::Time::Current().fixedDeltaTime;
   float distance = isOnFeet ? info->shortestDistanceFromHeadToGround : restStandDistance;
-  if (LiftGrows()) {
-    const float left = downLiftRamp > 0 ? 1 - (downTime - downLiftAfter) / downLiftRamp : 0;
-    distance *= std::clamp(left, 0.0f, 1.0f);
-  }
+  if (LiftGrows()) distance *= 1 - DownRamp();
   float f = standForceCurve.Evaluate(distance) * standForceMultiplier + torso->velocity().Length() * kSpeedLift;
   torso->AddForce(engine::Vec3::Up() * (f * dt), engine::ForceMode::Acceleration);
 }

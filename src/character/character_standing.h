@@ -16,7 +16,9 @@
 // shrinks to nothing over downLiftRamp seconds, so it is hauled up by the torso with its legs hanging
 // under it. That lift needs firm footing (fixed geometry, or a loose thing that does not also lie on
 // this body and is not rising) or a wall of fixed geometry to scramble up, and no ceiling of fixed
-// geometry pressing down on it, which it would only be pinned against.
+// geometry pressing down on it, which it would only be pinned against. Lying on its head, bent over
+// a frozen stickman or a turret, a lift alone only carries the torso as it lies: such a torso is
+// turned upright too, which lifts nothing and so needs no footing.
 #include <vector>
 
 #include "engine/core/curve.h"
@@ -50,6 +52,10 @@ class CharacterStanding : public engine::Component {
   float restStandDistance = 1.6f;  // head-to-ground distance the lift is read at while only resting
   float downLiftAfter = 1;         // seconds down before the lift starts to grow
   float downLiftRamp = 0.5f;       // seconds over which it grows to the curve's value at distance 0
+  // A torso that stays down is also turned upright within the arena plane, harder the longer it is
+  // down (over the same ramp): rad/s^2 per radian off vertical, and the damping of its spin.
+  float downRighting = 0;
+  float downRightingDamping = 0;
 
   // What the contacts of the last physics step said (see above); downTime is the seconds alive and
   // not upright (stickman_probe::IsUpright).
@@ -74,6 +80,9 @@ class CharacterStanding : public engine::Component {
  private:
   // Down long enough for the lift to grow, with something to push on and no ceiling over it.
   bool LiftGrows() const;
+  // How far the lift and the righting have grown, 0 to 1, from downLiftAfter over downLiftRamp.
+  float DownRamp() const;
+  void TurnUpright(float share);
 
   // Gathered from the contacts of the step just solved, read by the next step.
   bool restSeen_ = false;

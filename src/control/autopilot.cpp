@@ -99,6 +99,17 @@ void Autopilot::OnFrame() {
 
 void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
   Game* game = Game::instance;
+  // Time since its last hit on anyone; a new stickman (the next match) starts afresh.
+  if (&me != hitter_.get() || me.damageDealt < damageSeen_) {
+    hitter_ = &me;
+    damageSeen_ = me.damageDealt;
+    sinceHit_ = 0;
+  }
+  if (me.damageDealt > damageSeen_) {
+    damageSeen_ = me.damageDealt;
+    sinceHit_ = 0;
+  }
+  sinceHit_ += engine::Time::Current().deltaTime();
   const Tuning& tune = Tuning::Current();
   const Vec3 self = BodyOf(me);
   auto* fighting = me.GetComponent<CharacterFighting>();
@@ -147,13 +158,20 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
     const Vec3 e = BodyOf(*enemy);
     const float d = std::abs(e.z - self.z);
     const float toward = Towards(self.z, e.z);
-    if (armed) {
+    // Shooting from where it stands that long without a hit (a ledge between, shots that miss):
+    // it goes in close instead.
+    const bool stalled = sinceHit_ > closeInAfter;
+    if (armed && !stalled) {
       if (d < gunRange * (1 - gunBand)) {
         run = -toward;
       } else if (d > gunRange * (1 + gunBand)) {
         run = toward;
         goal = e;
       }
+      attack = d < fireReach && std::abs(e.y - self.y) < 3;
+    } else if (armed) {
+      run = toward;
+      goal = e;
       attack = d < fireReach && std::abs(e.y - self.y) < 3;
     } else {
       // Close in to striking distance; a step back only when right on top of it.

@@ -7,10 +7,11 @@
 // Each frame, while its stickman lives: unarmed, it runs for the nearest loose weapon (jumping when the
 // weapon is above it); otherwise it keeps a distance from the nearest living opponent (a gun range
 // while armed, close enough to strike while unarmed) and holds the attack button while that opponent
-// is in reach. It never runs off the arena (EdgeProbe): at an edge it stands and fights, and a gap on
-// its way is jumped. It jumps at walls, at opponents above it and now and then. It heals under ~35 % health
-// and freezes the others when two of them are near. The first revive offer of a match is taken, later
-// ones are declined. The desktop keyboard and mouse are switched off so they do not fight it.
+// is in reach; armed and without a hit for closeInAfter seconds, it closes in. It never runs off the
+// arena (EdgeProbe): at an edge it stands and fights, and a gap on its way is jumped. It jumps at walls, at opponents
+// above it and now and then. It heals under ~35 % health and freezes the others when two of them are near. The first
+// revive offer of a match is taken, later ones are declined. The desktop keyboard and mouse are switched off so they do
+// not fight it.
 //
 // Put it on an object that stays active through the match (not the control overlay, which the match
 // hides); the program adds it with --autoplay.
@@ -40,6 +41,7 @@ class Autopilot : public engine::Component {
   float freezeEvery = 6;      // least seconds between two freezes (one lasts 3)
   float giveUpAfter = 5;      // seconds spent on one weapon before it looks past it (out of reach)
   float declineAfter = 0.5f;  // real seconds it looks at a later revive offer before declining it
+  float closeInAfter = 10;    // seconds armed without a hit before it gives up its distance
 
   // The stick value it wrote last (x = minus the run direction along world z, y = 1 to jump).
   engine::Vec2 stick;
@@ -67,6 +69,9 @@ class Autopilot : public engine::Component {
   float sinceJump_ = 10;
   float sinceHeal_ = 10;
   float sinceFreeze_ = 10;
-  float offerSeen_ = 0;  // real seconds the revive offer has been open
-  float heldAtEdge_ = 0;  // seconds a run for something has been held at an edge
+  float offerSeen_ = 0;                       // real seconds the revive offer has been open
+  float heldAtEdge_ = 0;                      // seconds a run for something has been held at an edge
+  engine::Ref<CharacterInformation> hitter_;  // whose hits sinceHit_ counts
+  float damageSeen_ = 0;
+  float sinceHit_ = 0;
 };

@@ -28,6 +28,8 @@ constexpr float kFlightStep = 1.0f / 15;
 constexpr float kLongestFlight = 3;
 // How far below a top the feet may be as it comes under the body and still step onto it.
 constexpr float kLegsMiss = 0.3f;
+// The share of the foreseen push in the air a long gap jump must still land with.
+constexpr float kShortPush = 0.75f;
 // Off the ground this long, a stickman flies: a running stride lifts both feet for a moment.
 constexpr float kAirborneAfter = 0.1f;
 
@@ -101,8 +103,8 @@ class Look {
   // (0: no push). `jumpAt`: seconds from now of a jump (its kind by `groundJump`), if any. Where along
   // the arena it comes down, when that is on footing with room to slide to a stop on it; not `strict`,
   // anywhere but the void or a deadly bound.
-  std::optional<float> Lands(Vec3 at, float vz, float vy, float push, std::optional<float> jumpAt,
-                             bool groundJump, bool strict = true) const {
+  std::optional<float> Lands(Vec3 at, float vz, float vy, float push, std::optional<float> jumpAt, bool groundJump,
+                             bool strict = true, float pushShare = 1) const {
     const float lowest = at.y - tune_.edgeLandingDepth;
     // Rising slows as the jump's does, falling speeds up more gently (the arc is not symmetric).
     float rise = 2 * tune_.edgeJumpRise / (tune_.edgeJumpApex * tune_.edgeJumpApex);
@@ -120,7 +122,7 @@ class Look {
       const float dy = (vy + vyNext) / 2 * kFlightStep;
       vy = vyNext;
       if (push != 0) {
-        const float change = tune_.edgeAirPush * kFlightStep;
+        const float change = tune_.edgeAirPush * pushShare * kFlightStep;
         vz += std::clamp(push * tune_.edgeRunSpeed - vz, -change, change);
       }
       const Vec3 next{at.x, at.y + dy, at.z + vz * kFlightStep};
@@ -192,7 +194,11 @@ bool JumpCarries(const Look& look, Vec3 takeoff, float direction, float goalZ, b
   const float farthest = goalZ * direction + tune.edgeJumpPastGoal;
   auto near = [&](std::optional<float> landing) { return landing && *landing * direction <= farthest; };
   if (near(look.Lands(takeoff, vz, vy, direction, std::nullopt, true, !bold))) return true;
-  return near(look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false, !bold));
+  if (!near(look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false, !bold))) return false;
+  // A flight that needs its air jump as well is long and steered all the way: it is taken when it
+  // still comes down across with the push in the air falling short of what is foreseen (a narrow,
+  // low pillar beyond a gap is missed by a little; a wide floor is not).
+  return bold || look.Lands(takeoff, vz, vy, direction, tune.edgeAirJumpAfter, false, false, kShortPush).has_value();
 }
 
 }  // namespace
@@ -236,11 +242,13 @@ EdgeProbe::Step EdgeProbe::Steer(const CharacterInformation& who, float wish, st
     return {};
   }
 
-  const std::optional<float> edge = look.EdgeDistance(wish, look.LookAhead(wish));
+  // A run away from a fight (no goal) keeps room before the edge: a blow there would throw it off.
+  const float ahead = look.LookAhead(wish) + (goal ? 0.0f : tune.edgeRetreatRoom);
+  const std::optional<float> edge = look.EdgeDistance(wish, ahead);
   if (!edge) return {wish, false};
   // What the run goes for lies past the gap, on footing of its own: a jump gets there, if it carries.
-  const float ahead = goal ? (goal->z - look.body.z) * Sign(wish) : 0;
-  if (ahead > *edge && look.FootingBelow(*goal)) {
+  const float toGoal = goal ? (goal->z - look.body.z) * Sign(wish) : 0;
+  if (toGoal > *edge && look.FootingBelow(*goal)) {
     const bool now = *edge <= tune.edgeJumpAt;
     const Vec3 takeoff = look.body + Vec3{0, 0, Sign(wish) * std::max(*edge - tune.edgeJumpAt, 0.0f)};
     if (JumpCarries(look, takeoff, Sign(wish), goal->z, bold)) return {wish, now && CanJump(who)};

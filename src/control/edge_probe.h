@@ -6,6 +6,8 @@
 //     a stickman standing still that slides towards such an edge pushes back too;
 //   - a gap with what the run goes for (an enemy, a weapon) on footing beyond it is jumped, when the
 //     jump (with its air jump) lands on the far side; else the run stops there as well;
+//   - a run away from something (no goal) stops edgeRetreatRoom further from an edge: a stickman
+//     that backs off to the very brink is knocked off it by the next blow;
 //   - in the air, it keeps the run when the flight lands on footing, else uses its air jump or turns
 //     back, whichever lands it.
 // Off edges (open ground, a drop onto a lower floor) the run is what the driver chose. A jump the driver
@@ -34,8 +36,7 @@ struct EdgeProbe {
   // goes for (an enemy's body, a weapon), none for a run away from something.
   // `bold`: the driver has been held at this edge long (edgePatience): a jump that lands on footing at
   // all will do, room to slide or not.
-  static Step Steer(const CharacterInformation& who, float wish, std::optional<engine::Vec3> goal,
-                    bool bold = false);
+  static Step Steer(const CharacterInformation& who, float wish, std::optional<engine::Vec3> goal, bool bold = false);
 
   // True when a jump now, the run pushing along `push` (0: none), comes down anywhere but the void or a
   // deadly bound (a wall it bumps into lets it down beside it), or when no jump is left to take. The

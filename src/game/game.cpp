@@ -77,6 +77,26 @@ int ComponentID(const engine::Template& t, const char* type) {
 }  // namespace
 
 int Game::MapIDOf(const engine::Template& t) { return ComponentID(t, "Map"); }
+
+bool Game::MapInRotation(const engine::Template& t) {
+  const auto& d = t.data();
+  auto comps = d.is_object() ? d.find("components") : d.end();
+  if (comps == d.end() || !comps->is_array()) return true;
+  for (const auto& c : *comps)
+    if (c.is_object() && c.value("type", "") == "Map") {
+      auto a = c.find("adventureOnly");
+      return !(a != c.end() && a->is_boolean() && a->get<bool>());
+    }
+  return true;
+}
+
+std::vector<int> Game::RotationMapIDs() const {
+  std::vector<int> ids;
+  for (size_t i = 0; i < mapPrefabIDs.size() && i < mapPrefabs.size(); ++i)
+    if (MapInRotation(mapPrefabs[i])) ids.push_back(mapPrefabIDs[i]);
+  // Every map kept for the adventures would leave the rotation empty: then it takes them all.
+  return ids.empty() ? mapPrefabIDs : ids;
+}
 int Game::WeaponIDOf(const engine::Template& t) { return ComponentID(t, "Weapon"); }
 
 std::string Game::Text(const std::string& key) const { return language ? language->UsingPack()[key] : std::string(); }
@@ -268,7 +288,7 @@ void Game::StartNewGame() {
   if (ingameUI) ingameUI->ShowPreGame();
   holding_ = true;  // fresh stickmen wait, held still, for the release
   SpawnPlayers();
-  gameSession->ResetSessionData(mapPrefabIDs);
+  gameSession->ResetSessionData(RotationMapIDs());
 
   if (playingMode == GameplayMode::ADVENTURE) {
     // A level the catalogue does not have keeps the rotation's map instead of reading past the list.

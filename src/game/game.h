@@ -177,6 +177,11 @@ class Game : public engine::Component {
   static int LevelCount(int adventure);
   static int AdventureCount();
   void ShowBackground(int index);
+  // The maps the endless waves rotate over: all but those whose Map says "adventureOnly" (the
+  // adventures' finales, whose fights are won by knocking others into the water and are no wave to
+  // meet at random).
+  std::vector<int> RotationMapIDs() const;
+  static bool MapInRotation(const engine::Template& t);
   // Fills mapPrefabIDs and weaponPoolIDs from the templates when they were not given.
   void EnsureIDs();
   static void DestroyNowOrSoon(engine::GameObject* obj);

@@ -31,6 +31,7 @@ void LoadMap(GameObject& obj, const json& d, BuildContext& ctx) {
     if (sp->is_array() && sp->size() < 4) r.Error("spawnPosition", "needs at least 4 points (one a player)");
   }
   r.Link("tweener", map, map->tweener);
+  (void)r.Bool("adventureOnly", false);  // read by the rotation from the template itself
 }
 
 void LoadArenaBlock(GameObject& obj, const json& d, BuildContext& ctx) {

@@ -70,8 +70,9 @@
   X(float, edgeLandingDepth, 40, 0, "a landing farther down than this is no footing")                            \
   X(float, edgeJumpAt, 1, 0, "how near a gap has to be before it jumps it")                                      \
   X(float, edgeJumpPastGoal, 2.5f, 0, "a jump that lands farther past what it went for does not get there")      \
-  X(float, edgeLandingSlack, 1, 0, "a flight this much shorter than foreseen must still come down on footing")  \
-  X(float, edgePatience, 6, 0, "seconds held at a gap before any jump that lands across will do")             \
+  X(float, edgeLandingSlack, 1, 0, "a flight this much shorter than foreseen must still come down on footing")   \
+  X(float, edgeRetreatRoom, 2.5f, 0, "a run away from a fight stops this far before an edge: room to be hit")    \
+  X(float, edgePatience, 6, 0, "seconds held at a gap before any jump that lands across will do")                \
   X(float, edgeJumpRise, 2.3f, 0.001f, "how high a stickman's jump from the ground lifts its body")              \
   X(float, edgeJumpApex, 0.47f, 0.001f, "seconds that jump rises")                                               \
   X(float, edgeAirJumpRise, 1.9f, 0.001f, "how high its air jump lifts it")                                      \

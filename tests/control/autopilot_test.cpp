@@ -1,6 +1,7 @@
 // The autopilot plays the human slot only through the stick and the buttons: with control off its
 // stick and button presses change nothing; with control on it runs at opponents, strikes in reach,
-// jumps with one push of the stick at a time, uses power-ups, answers the revive offer, and in a real
+// jumps with one push of the stick at a time, closes in when its shots hit nothing for long, uses
+// power-ups, answers the revive offer, and in a real
 // match walks to a dropped weapon and picks it up.
 #include <cmath>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "combat/character_fighting.h"
 #include "combat/weapon.h"
 #include "control/autopilot.h"
 #include "controller_world.h"
@@ -80,6 +82,34 @@ TEST_F(AutopilotTest, LetsGoOfTheButtonWhenNobodyIsInReach) {
   Frames(1);
   EXPECT_FALSE(controller->holdAttack);
   EXPECT_EQ(stick->externalValue.x, 0) << "nobody left to run at";
+}
+
+// Armed, it keeps its distance and shoots; shots that never land (here: a jammed gun)
+// make it give the distance up and close in, or two gunmen who cannot hit each other stand for ever.
+TEST_F(AutopilotTest, ClosesInWhenItsShotsHitNothingForLong) {
+  CharacterInformation* enemy = AddStickman(5, 1);  // inside its band: it stands and fires
+  engine::GameObject* gun = w->engine.scene().CreateObject("weapon");
+  gun->transform().SetPosition(me->mainRig->position());
+  auto* weapon = gun->AddComponent<Weapon>();
+  weapon->recoilForce = 0;
+  weapon->currentAmmo = 1000;
+  weapon->canShoot = false;  // jammed: the trigger is held, nothing flies
+  weapon->owner = me;
+  auto* fighting = me->GetComponent<CharacterFighting>();
+  fighting->weapon = weapon;
+  fighting->hasWeapon = true;
+  pilot->closeInAfter = 2;
+  Bind();
+  float nearest = 1e9f;
+  for (int i = 0; i < FramesFor(pilot->closeInAfter - 0.5f); ++i) {
+    Frames(1);
+    nearest = std::min(nearest, Z(enemy) - Z(me));
+  }
+  EXPECT_GT(nearest, 4) << "it held its distance while it might still hit";
+  EXPECT_TRUE(controller->holdAttack) << "and fired";
+  Frames(FramesFor(2));
+  ASSERT_TRUE(fighting->hasWeapon);
+  EXPECT_LT(Z(enemy) - Z(me), 2.5f) << "then it closed in";
 }
 
 TEST_F(AutopilotTest, JumpsForAWeaponAboveWithOnePushOfTheStickAtATime) {

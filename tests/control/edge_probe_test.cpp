@@ -1,8 +1,8 @@
 // The edge probe on real ground with the real stickman, and the two computer drivers that ask it:
 // what counts as an edge (the end of a floor over the void or a deadly bound, a deadly bound ahead, a
 // gap) and what does not (a lower floor, a wall, a crate on the floor); an armed driver backing away
-// from an enemy stops at the end of its platform and fights, where on open ground it backs on as
-// before; and a gap on the way to an enemy is jumped, not walked into.
+// from an enemy stops short of the end of its platform, with room to take a blow, and fights, where
+// on open ground it backs on as before; and a gap on the way to an enemy is jumped, not walked into.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -124,7 +124,8 @@ enum class Driver { Opponent, Autopilot };
 struct RetreatCase {
   const char* what;
   Driver driver;
-  bool platform;  // the floor ends at kPlatformEnd over the deadly bound; else it goes on
+  bool platform;     // the floor ends at `end` over the deadly bound; else it goes on
+  float end = 1.5f;  // the stickman starts at z = 0
 };
 
 class RetreatTest : public EdgeWorld, public ::testing::WithParamInterface<RetreatCase> {
@@ -147,11 +148,9 @@ class RetreatTest : public EdgeWorld, public ::testing::WithParamInterface<Retre
   }
 };
 
-constexpr float kPlatformEnd = 1.5f;
-
 TEST_P(RetreatTest, BacksAwayFromAnEnemyButNotOffItsPlatform) {
   const RetreatCase c = GetParam();
-  Floor(-10, c.platform ? kPlatformEnd : kFarEnd);
+  Floor(-10, c.platform ? c.end : kFarEnd);
   BottomBound();
   CharacterInformation* enemy = AddStickman(-1, 1);  // too near for a gun: it backs away towards +z
   Arm(me);
@@ -169,18 +168,23 @@ TEST_P(RetreatTest, BacksAwayFromAnEnemyButNotOffItsPlatform) {
   }
   ASSERT_TRUE(me->isAlive);
   if (c.platform) {
-    EXPECT_LT(farthest, kPlatformEnd) << "its body went past the end";
+    EXPECT_LT(farthest, c.end) << "its body went past the end";
+    // Not to the very brink either, where the next blow throws it off.
+    const float room = std::min(Tuning::Current().edgeRetreatRoom, c.end);
+    EXPECT_GT(c.end - farthest, room - 0.5f) << "it backed away to " << farthest;
     EXPECT_GT(lowest, 0) << "it stayed up on the platform";
     EXPECT_GT(fighting, frames / 2) << "cornered, it stands and fights";
   } else {
-    EXPECT_GT(farthest, kPlatformEnd + 0.5f) << "on open ground it backs away as far as its band asks";
+    EXPECT_GT(farthest, 2.0f) << "on open ground it backs away as far as its band asks";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RetreatTest,
                          ::testing::Values(RetreatCase{"opponent_platform", Driver::Opponent, true},
+                                           RetreatCase{"opponent_wider_platform", Driver::Opponent, true, 4.5f},
                                            RetreatCase{"opponent_open", Driver::Opponent, false},
                                            RetreatCase{"autopilot_platform", Driver::Autopilot, true},
+                                           RetreatCase{"autopilot_wider_platform", Driver::Autopilot, true, 4.5f},
                                            RetreatCase{"autopilot_open", Driver::Autopilot, false}),
                          [](const auto& info) { return std::string(info.param.what); });
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "character/body_components.h"
 #include "combat/fighting_components.h"
@@ -77,14 +78,22 @@ TEST_F(RealStickmanTest, EndlessWavesGoRoundEveryShippedArena) {
   ASSERT_GE(files, 16u);
   ASSERT_EQ(game->mapPrefabIDs.size(), files) << "every arena under assets/maps is loaded";
   Start(Mode::ENDLESS);
-  const std::set<int> all(game->mapPrefabIDs.begin(), game->mapPrefabIDs.end());
-  EXPECT_EQ(all.size(), files);
+  // Every arena but the adventures' own finales (their Map says "adventureOnly").
+  std::set<int> all;
+  for (size_t i = 0; i < game->mapPrefabs.size(); ++i) {
+    bool finale = false;
+    for (const auto& c : game->mapPrefabs[i].data().value("components", nlohmann::json::array()))
+      finale |= c.value("type", "") == "Map" && c.value("adventureOnly", false);
+    if (!finale) all.insert(game->mapPrefabIDs[i]);
+  }
+  EXPECT_GE(all.size(), 16u);
+  EXPECT_LT(all.size(), files) << "the finales stay out";
   std::set<int> played = {game->gameSession->currentMapID};
-  for (size_t wave = 1; wave < files; ++wave) {
+  for (size_t wave = 1; wave < all.size(); ++wave) {
     game->gameSession->NextSession();
     played.insert(game->gameSession->currentMapID);
   }
-  EXPECT_EQ(played, all) << "one round of waves plays every arena once";
+  EXPECT_EQ(played, all) << "one round of waves plays every endless arena once";
 }
 
 // The error lines a match writes by design: the position of spawn point 0 at every start, and where a
