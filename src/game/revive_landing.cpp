@@ -91,8 +91,11 @@ bool ReviveLanding::LandsOnArena(const engine::PhysicsWorld& physics, engine::Ve
     const engine::GameObject* o = hit->gameObject.get();
     if (o && o->CompareTag("KillOnTouch")) return false;
     if (o && o->CompareTag("Ground")) return !view || view->Contains(hit->point);
-    // A loose thing: look on below it (and a good way below if the cast started inside it).
+    // A crate in the way is no footing: a body dropped onto it topples off with it, into a pit
+    // as often as not. A loose weapon is looked past.
     const engine::Collider* now = hit->collider.get();
+    const engine::Rigidbody* body = now ? now->attachedRigidbody() : nullptr;
+    if (body && !body->isKinematic() && !body->GetComponent<Weapon>()) return false;
     from = hit->point + down * (now == last ? 0.5f : kCastPast);
     last = now;
   }

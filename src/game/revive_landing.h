@@ -29,8 +29,8 @@ class ReviveLanding {
   static std::optional<View> CameraView(const engine::Scene& scene);
 
   // Whether a body at `from` falling straight down lands on arena ground ("Ground") inside `view`,
-  // rather than on a kill bound ("KillOnTouch") or on nothing. Loose things on the way (crates,
-  // weapons, stickmen) are looked past.
+  // rather than on a kill bound ("KillOnTouch"), on a loose crate or on nothing. Loose weapons on
+  // the way are looked past.
   static bool LandsOnArena(const engine::PhysicsWorld& physics, engine::Vec3 from, const std::optional<View>& view);
 
   // Whether every body of `who`, moved by `move`, is inside `view`, out of the arena's geometry and

@@ -95,7 +95,8 @@ TEST_F(ReviveLandingTest, ARevivedHumanComesDownInSightOntoTheArena) {
   // Without the computer the opponents stand on spawn points 1 to 3: the human's own is the free one.
   const std::vector<Case> cases = {
       {"killed over the pit", 2, {0, -5, 2.5f}, false, -1, 0},
-      {"killed falling into the pit, the middle step right above", 2, {0, -3, 0}, true, -1, -1},
+      // The lift would drop it onto the bomb crate on the middle step, which it topples off into the pit.
+      {"killed falling into the pit, a crate on the step right above", 2, {0, -3, 0}, true, -1, 0},
       {"killed beside the left kill bound", 0, {0, 1, 14.4f}, false, -1, 0},
       {"killed on the open floor, the lift above the view", 0, {0, 1.3f, 1}, true, -1, 0},
       {"its own spawn point taken", 0, {0, 1, 14.4f}, false, 0, 1},
