@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr float kJumpGroundGate = 0.2f;  // seconds after a jump before a foot counts as ground again
 constexpr float kMaxSpin = 20;           // rad/s for every body of the stickman
 constexpr float kDeadFallen = -10;
+// A joint stretched this far (units) has a part caught in the arena's geometry, not a hard blow.
+constexpr float kTornApart = 0.75f;
 // A perfectly symmetric ragdoll balances on the unstable point of the turn; a tiny spin tips it.
 constexpr float kReleaseSpin = 0.06f;
 }  // namespace
@@ -133,14 +136,32 @@ void CharacterInformation::OnCreate() {
 }
 
 void CharacterInformation::OnStart() {
+  joints_.clear();
+  for (auto* j : gameObject()->GetComponentsInChildren<engine::ConfigurableJoint>(true)) joints_.emplace_back(j);
   groundCheckers.clear();
   for (auto* c : gameObject()->GetComponentsInChildren<PartCheckCollision>(true)) groundCheckers.emplace_back(c);
   for (auto& rb : rigidbodies)
     if (rb) rb->SetMaxAngularVelocity(kMaxSpin);
 }
 
+void CharacterInformation::MendTornLimbs() {
+  for (const auto& ref : joints_) {
+    engine::ConfigurableJoint* joint = ref.get();
+    if (!joint || !joint->isConnected() || !(joint->pivotSeparation() > kTornApart)) continue;
+    engine::Rigidbody* own = joint->GetComponent<engine::Rigidbody>();
+    engine::Rigidbody* other = joint->connectedBody();
+    if (!own || !other) continue;
+    const engine::Vec3 ownPivot = joint->transform().TransformPoint(joint->anchor());
+    const engine::Vec3 pivot = other->transform().TransformPoint(joint->connectedAnchor());
+    own->SetPosition(own->position() + (pivot - ownPivot));
+    own->SetVelocity(other->velocity());
+    own->SetAngularVelocity({});
+  }
+}
+
 void CharacterInformation::OnFrame() {
   const float dt = engine::Time::Current().deltaTime();
+  MendTornLimbs();
   if (!isAlive) isFallen = kDeadFallen;
   CheckIfGrounded();
   isFallen += dt;

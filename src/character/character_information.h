@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+class ConfigurableJoint;
 class AudioSource;
 class GameObject;
 class Rigidbody;
@@ -70,6 +71,9 @@ class CharacterInformation : public engine::Component {
   void DeFreeze();
   void ShowHit();
   void CheckIfGrounded();
+  // A limb caught inside a wall or a floor is held there by its joint and drawn stretched across the
+  // arena while the body cannot get up: each part torn that far from its joint is put back at it.
+  void MendTornLimbs();
 
   // Position of the head part (the origin when the template has none).
   engine::Vec3 HeadPosition() const;
@@ -81,4 +85,5 @@ class CharacterInformation : public engine::Component {
  private:
   void PlayClip(const engine::AudioClipPtr& clip);
   bool released_ = false;  // the first release gives the bodies their tie-breaking spin
+  std::vector<engine::Ref<engine::ConfigurableJoint>> joints_;  // parents before their children
 };

@@ -9,6 +9,7 @@
 #include "body_world.h"
 #include "character/jump_rule.h"
 #include "combat/aim_helper.h"
+#include "engine/physics/configurable_joint.h"
 #include "combat/character_fighting.h"
 
 namespace {
@@ -238,6 +239,43 @@ TEST(BodyGetUpJump, ALyingStickmanDoesNotJumpUntilItStands) {
   ASSERT_TRUE(stickman_probe::IsUpright(*w.info));
   EXPECT_TRUE(JumpRule::Try(*w.info, *w.movement, JumpRule::OffWall::StraightUp));
   EXPECT_EQ(w.info->sinceJumped, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using body_test::AddBox;
+using body_test::BodyWorld;
+
+// A part caught inside a wall (a foot that went through it in a tangle) is held there by its joint:
+// the limb is drawn stretched across the arena and the stickman cannot stand. The part is put back at
+// its joint, and the stickman stands again.
+TEST(BodyGetUpTorn, APartCaughtInsideAWallIsPutBackAtItsJointAndTheStickmanStands) {
+  struct Case {
+    const char* part;
+    engine::Vec3 into;  // where the part is put, inside the wall
+  };
+  for (const Case& c : std::vector<Case>{{"footL", {0, 0.6f, -3.0f}}, {"handR", {0, 1.6f, -3.0f}}}) {
+    SCOPED_TRACE(c.part);
+    BodyWorld w;
+    ASSERT_TRUE(w.info);
+    AddBox(w.engine.scene(), "wall", "Ground", {0, 3, -3.5f}, {4, 6, 2});  // z from -4.5 to -2.5
+    w.Run(60);
+    engine::Rigidbody* part = nullptr;
+    for (auto* rb : w.root->GetComponentsInChildren<engine::Rigidbody>())
+      if (rb->gameObject()->name == c.part) part = rb;
+    ASSERT_TRUE(part) << "the template names its parts";
+    part->SetPosition(c.into);
+    w.Run(2);
+    float worst = 0;
+    for (auto* j : w.root->GetComponentsInChildren<engine::ConfigurableJoint>())
+      worst = std::max(worst, j->pivotSeparation());
+    EXPECT_LT(worst, 0.3f) << "every joint holds its parts together again";
+    EXPECT_GT(part->position().z, -2.5f) << "out of the wall";
+    w.Run(120);
+    EXPECT_TRUE(stickman_probe::IsUpright(*w.info)) << "and it stands";
+  }
 }
 
 }  // namespace
