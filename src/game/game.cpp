@@ -477,9 +477,16 @@ void Game::CreateSession() {
     if (players[i])
       if (auto* ai = players[i]->GetComponent<AIController>()) ai->startDelay = Tune().computerStartDelay;
   if (ingameUI && ingameUI->lbWaveName) {
-    ingameUI->lbWaveName->text = endless ? std::to_string(wave + 1) + " " + Text("wavethis")
-                                         : Text("adventure" + std::to_string(adventureID)) + "-" + Text("level") + " " +
-                                               std::to_string(levelID + 1);
+    if (playingMode == GameplayMode::DUEL) {
+      // A duel belongs to no adventure: its title is the weapon it is fought with.
+      const Storage* storage = Storage::instance();
+      const WeaponRecord* w = storage ? storage->FindWeapon(duelWeaponID) : nullptr;
+      ingameUI->lbWaveName->text = w ? w->itemName : Text("noweapon");
+    } else {
+      ingameUI->lbWaveName->text = endless ? std::to_string(wave + 1) + " " + Text("wavethis")
+                                           : Text("adventure" + std::to_string(adventureID)) + "-" + Text("level") +
+                                                 " " + std::to_string(levelID + 1);
+    }
   }
   if (playerController) {
     playerController->holdAttack = false;

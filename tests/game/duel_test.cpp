@@ -2,6 +2,10 @@
 // every round of a match.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "character/character_health.h"
 #include "character/character_information.h"
 #include "combat/character_fighting.h"
@@ -9,6 +13,9 @@
 #include "game/map.h"
 #include "game_fixture.h"
 #include "progress/persisten_data.h"
+#include "progress/storage.h"
+#include "engine/ui/label.h"
+#include "ui/ingame_ui.h"
 #include "ui/watch_video_continue.h"
 
 namespace {
@@ -65,6 +72,19 @@ TEST_F(DuelTest, UnarmedWithMinusOne) {
   StartDuel(-1);
   EXPECT_EQ(Held(0), nullptr);
   EXPECT_EQ(Held(1), nullptr);
+}
+
+// A duel belongs to no adventure: its title names the weapon, not an adventure's level.
+TEST_F(DuelTest, TheTitleIsTheDuelsWeapon) {
+  const Storage* storage = Storage::instance();
+  ASSERT_TRUE(storage && storage->FindWeapon(1));
+  for (const auto& [weapon, title] :
+       std::vector<std::pair<int, std::string>>{{1, storage->FindWeapon(1)->itemName}, {-1, game->Text("noweapon")}}) {
+    SCOPED_TRACE(weapon);
+    StartDuel(weapon);
+    EXPECT_FALSE(title.empty());
+    EXPECT_EQ(game->ingameUI->lbWaveName->text, title);
+  }
 }
 
 // Whoever dies first, the duel is over: no revive offer, no next round.
