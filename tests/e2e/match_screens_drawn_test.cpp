@@ -25,17 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testsupport;
+using e2e::Pack;
+using e2e::ReadJson;
 using nlohmann::json;
-
-json ReadJson(const std::string& path) {
-  std::ifstream f(path);
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return json::parse(text, nullptr, false);
-}
-
-json Pack(const std::string& lang) {
-  return ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + lang + ".json");
-}
 
 // A text a screen must show; "{key}" stands for the pack's text of the key.
 std::string Fill(const std::string& pattern, const json& pack) {

@@ -1,6 +1,6 @@
-// The menu and the screens it opens (the shop, the daily missions, the adventures, the options), drawn in a real window under Xvfb in English and in Chinese:
-// every label with text shows it, and every text fits its label. The screenshots stay in the build
-// folder (test-tmp/menu_screens_window) for a person to look at.
+// The menu and the screens it opens (the shop, the daily missions, the adventures, the options), drawn in a real window
+// under Xvfb in English and in Chinese: every label with text shows it, and every text fits its label. The screenshots
+// stay in the build folder (test-tmp/menu_screens_window) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_program.h"
 #include "support/screen_check.h"
 #include "support/x_display.h"
 
@@ -17,13 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testsupport;
+using e2e::Pack;
 using nlohmann::json;
-
-json Pack(const std::string& lang) {
-  std::ifstream f(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + lang + ".json");
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return json::parse(text, nullptr, false);
-}
 
 TEST(MenuScreensWindow, EveryLabelOfTheMenuAndItsScreensIsDrawnWholeInEnglishAndChinese) {
   if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (xvfb)";
@@ -45,7 +41,8 @@ TEST(MenuScreensWindow, EveryLabelOfTheMenuAndItsScreensIsDrawnWholeInEnglishAnd
       {"shop", "60 press down\n62 press down\n64 press return\n", {"shop"}},
       {"missions", "60 press down\n62 press down\n64 press down\n66 press return\n", {"dailymissions"}},
       {"adventure", "60 press down\n62 press return\n", {"adventuretitle", "adventure0", "adventure3"}},
-      {"options", "60 press down\n62 press down\n64 press down\n66 press down\n68 press left\n70 press return\n",
+      {"options",
+       "60 press down\n62 press down\n64 press down\n66 press down\n68 press left\n70 press return\n",
        {"options", "languagename"}},
   };
   const int frame = 110;

@@ -14,11 +14,11 @@
 
 namespace {
 
+using e2e::Pack;
 using e2e::ReadJson;
 using e2e::RunProgram;
 using nlohmann::json;
 
-json Pack(const std::string& file) { return ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + file); }
 
 // A run of the program that clicks `clicks` (frame and the path of the widget, found in the dump of
 // the run before) and dumps frame `at`.
@@ -85,7 +85,7 @@ bool OneOf(const json& pack, const std::vector<std::string>& keys, const std::st
 constexpr int kMenuUp = 90, kStep = 30;
 
 TEST(OptionsWalk, LanguageArrowRelabelsEveryFixedLabelOfTheMenuAndBack) {
-  const json en = Pack("en.json"), zh = Pack("zh.json");
+  const json en = Pack("en"), zh = Pack("zh");
   ASSERT_TRUE(en.is_object() && zh.is_object());
   Walk walk("options-language");
   int frame = kMenuUp;
@@ -131,7 +131,7 @@ TEST(OptionsWalk, LanguageArrowRelabelsEveryFixedLabelOfTheMenuAndBack) {
 }
 
 TEST(OptionsWalk, SoundSwitchedOffStaysOffInTheNextRun) {
-  const json en = Pack("en.json");
+  const json en = Pack("en");
   Walk walk("options-persist");
   json menu = walk.DumpAt(kMenuUp);
   ASSERT_TRUE(walk.Click(menu, "UI/Menu/Options", kMenuUp));

@@ -62,8 +62,12 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector
 
 nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(Slurp(path), nullptr, false); }
 
+nlohmann::json Pack(const std::string& lang) {
+  return ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/" + lang + ".json");
+}
+
 std::string English(const std::string& key) {
-  const nlohmann::json pack = ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/language/en.json");
+  const nlohmann::json pack = Pack("en");
   return pack.is_object() ? pack.value(key, "") : "";
 }
 

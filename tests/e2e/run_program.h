@@ -19,6 +19,8 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector
 
 // A JSON file (a UI dump, a report, a language pack); a discarded value when missing or malformed.
 nlohmann::json ReadJson(const std::string& path);
+// A shipped language pack by its name ("en", "zh", ...); a discarded value when it cannot be read.
+nlohmann::json Pack(const std::string& lang);
 // The English text of a language key, as the screens show it; "" when the pack lacks it.
 std::string English(const std::string& key);
 
