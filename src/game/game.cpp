@@ -61,33 +61,31 @@ std::string PositionText(const engine::Vec3& p) {
   return buf;
 }
 
+// The fields of the first component of `type` in a template's root; null when it has none.
+const nlohmann::json* ComponentData(const engine::Template& t, const char* type) {
+  const auto& d = t.data();
+  if (!d.is_object()) return nullptr;
+  auto comps = d.find("components");
+  if (comps == d.end() || !comps->is_array()) return nullptr;
+  for (const auto& c : *comps)
+    if (c.is_object() && c.value("type", "") == type) return &c;
+  return nullptr;
+}
+
 // The id field of the first component of `type` in a template's root.
 int ComponentID(const engine::Template& t, const char* type) {
-  const auto& d = t.data();
-  if (!d.is_object()) return -1;
-  auto comps = d.find("components");
-  if (comps == d.end() || !comps->is_array()) return -1;
-  for (const auto& c : *comps)
-    if (c.is_object() && c.value("type", "") == type) {
-      auto id = c.find("id");
-      return id != c.end() && id->is_number_integer() ? id->get<int>() : -1;
-    }
-  return -1;
+  const nlohmann::json* c = ComponentData(t, type);
+  auto id = c ? c->find("id") : nlohmann::json::const_iterator{};
+  return c && id != c->end() && id->is_number_integer() ? id->get<int>() : -1;
 }
 }  // namespace
 
 int Game::MapIDOf(const engine::Template& t) { return ComponentID(t, "Map"); }
 
 bool Game::MapInRotation(const engine::Template& t) {
-  const auto& d = t.data();
-  auto comps = d.is_object() ? d.find("components") : d.end();
-  if (comps == d.end() || !comps->is_array()) return true;
-  for (const auto& c : *comps)
-    if (c.is_object() && c.value("type", "") == "Map") {
-      auto a = c.find("adventureOnly");
-      return !(a != c.end() && a->is_boolean() && a->get<bool>());
-    }
-  return true;
+  const nlohmann::json* map = ComponentData(t, "Map");
+  auto only = map ? map->find("adventureOnly") : nlohmann::json::const_iterator{};
+  return !(map && only != map->end() && only->is_boolean() && only->get<bool>());
 }
 
 std::vector<int> Game::RotationMapIDs() const {
@@ -97,6 +95,7 @@ std::vector<int> Game::RotationMapIDs() const {
   // Every map kept for the adventures would leave the rotation empty: then it takes them all.
   return ids.empty() ? mapPrefabIDs : ids;
 }
+
 int Game::WeaponIDOf(const engine::Template& t) { return ComponentID(t, "Weapon"); }
 
 std::string Game::Text(const std::string& key) const { return language ? language->UsingPack()[key] : std::string(); }
