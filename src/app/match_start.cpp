@@ -235,6 +235,7 @@ void FillMatchReport(RunReport& report) {
     report.extra["adventure"] = game->adventureID;
     report.extra["level"] = game->levelID;
   }
+  report.extra["startWeapon"] = game->startWeapon;
   report.firstKill = Match().firstKill;
   report.winner = Match().winner;
   report.result = game->resultKey.empty() ? "none" : game->resultKey;

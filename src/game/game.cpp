@@ -273,6 +273,7 @@ void Game::LoadGameplay(GameplayMode mode, int adventure, int level) {
 
 void Game::StartNewGame() {
   isWinAdventureMode = false;
+  startWeapon = -1;
   resultKey.clear();
   postGameShown = false;
   roundOver_ = false;
@@ -551,7 +552,9 @@ void Game::AfterCount() {
     if (p) p->DeFreeze();
   const bool duel = playingMode == GameplayMode::DUEL;
   const int using_ = duel ? duelWeaponID : PersistenData::UsingWeapon();
-  if (using_ != -1 && players[0] && players[0]->waves == 0) SpawnWeapon(using_, players[0].get(), {}, true);
+  if (using_ != -1 && players[0] && players[0]->waves == 0)
+    if (Weapon* w = SpawnWeapon(using_, players[0].get(), {}, true); w && w->owner.get() == players[0].get())
+      startWeapon = w->id;
   if (playerController) playerController->ShowController();
   allowSpawn = true;
   sinceSpawnWeapon = 0;

@@ -85,6 +85,7 @@ class Game : public engine::Component {
   // Every round of the match is played on this map when it is 0 or more (set before LoadGameplay).
   int forcedMapID = -1;
   int duelWeaponID = -1;  // -1: the duel is fought unarmed
+  int startWeapon = -1;   // the weapon in the human's hands at the match's first release; -1: none
   int levelID = -1;
   bool isWinAdventureMode = false;
   float timeStartAdventure = 0;

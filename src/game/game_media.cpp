@@ -168,6 +168,10 @@ void AddGameSprites(SpriteAtlas& a) {
   a.AddAlias("immortal", "shield");
   a.AddAlias("freeze", "snowflake");
   a.AddAlias("cross", "heal");
+  // The catalogue's power-up icons.
+  a.AddAlias("powerup_heal", "heal");
+  a.AddAlias("powerup_immortal", "shield");
+  a.AddAlias("powerup_freeze", "snowflake");
   a.AddAlias("no_weapon_sprite", "star");  // bare fists, as the attack button shows a punch
 }
 

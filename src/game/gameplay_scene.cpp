@@ -19,6 +19,7 @@
 #include "game/arena_backgrounds.h"
 #include "game/game.h"
 #include "game/game_media.h"
+#include "game/weapon_icons.h"
 #include "language/game_languguage.h"
 #include "language/music_box.h"
 #include "language/options_ui.h"
@@ -34,6 +35,7 @@
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "ui/options_screen.h"
+#include "ui/shop_screen.h"
 #include "ui/watch_video_continue.h"
 
 using namespace engine;
@@ -50,11 +52,6 @@ constexpr const char* kLanguagePacks = "language/packs.json";
 
 // --- widget helpers ---
 
-GameObject* Panel(Scene& s, const char* name, GameObject* parent) {
-  Widget* w = AddWidget<Widget>(s, name, parent, 0, 0, {});
-  w->StretchToParent();
-  return w->gameObject();
-}
 
 // The labels of these screens that the language pack fills, by the field that holds each.
 void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
@@ -90,12 +87,8 @@ void BuildCorner(Scene& s, GameObject* ui, Game* game) {
   // also on the way to the menu, where the hidden screen keeps it out of sight.
   game->playerController = BuildControllerOverlay(s, game->ingameUI->panelInplay.get(), game);
 
-  GameObject* pack = Panel(s, "Backpack", ui);
-  auto* backpack = pack->AddComponent<BackpackUI>();
-  backpack->game = game;
-  backpack->backPackGroup = pack;
-  game->backpackUI = backpack;
-  pack->SetActive(false);
+  // Part of the fight's screen, as the controls are.
+  BuildBackpack(s, game->ingameUI ? game->ingameUI->panelInplay.get() : ui, game);
 }
 
 void LoadMaps(Game* game) {
@@ -134,6 +127,7 @@ Game* BuildGameplayScene(Scene& s) {
   GameObject* storeObj = s.CreateObject("Storage");
   storeObj->AddComponent<Storage>();
   Storage* storage = Storage::instance();
+  if (storage) RegisterWeaponIcons(storage->weapons);
 
   s.BeginConstruction();  // every OnCreate waits until the settings below are in
   GameObject* gameObj = s.CreateObject("Game");

@@ -2,8 +2,33 @@
 
 #include <algorithm>
 
+#include "character/character_information.h"
+#include "control/controller.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "engine/ui/tween.h"
+#include "game/game.h"
+
+void BackPackItemPrefab::ClickThisItem() {
+  if (backpack) backpack->EquipWeapon(id);
+}
+
+namespace {
+engine::GameObject* PanelOf(const engine::Ref<engine::TweenAlpha>& t) { return t ? t->gameObject() : nullptr; }
+}  // namespace
+
+void BackpackUI::OnStart() {
+  if (!backpackTweener) return;
+  backpackTweener->ResetToBeginning();
+  // Faded out is closed: its buttons take no presses.
+  engine::Ref<BackpackUI> self(this);
+  backpackTweener->onFinished.Subscribe([self] {
+    if (self && !self->show)
+      if (engine::GameObject* panel = PanelOf(self->backpackTweener)) panel->SetActive(false);
+  });
+  if (engine::GameObject* panel = PanelOf(backpackTweener)) panel->SetActive(show);
+}
 
 void BackpackUI::InitBackPack(const std::vector<int>& list) {
   backPackWeapons = list;
@@ -19,4 +44,37 @@ void BackpackUI::SetBackPackButtons() {
   }
   if (backpackGrid) backpackGrid->Reposition();
   if (backPackGroup) backPackGroup->SetActive(any);
+}
+
+void BackpackUI::ShowBackPack() {
+  show = true;
+  if (engine::GameObject* panel = PanelOf(backpackTweener)) panel->SetActive(true);
+  if (backpackTweener) backpackTweener->PlayForward();
+  if (lbGuide) {
+    if (game) lbGuide->text = game->Text("selecttoequip");
+    lbGuide->gameObject()->SetActive(true);
+  }
+}
+
+void BackpackUI::HideBackPack() {
+  show = false;
+  if (backpackTweener) backpackTweener->PlayReverse();
+  if (lbGuide) lbGuide->gameObject()->SetActive(false);
+}
+
+void BackpackUI::ClickBackPack() {
+  if (show)
+    HideBackPack();
+  else
+    ShowBackPack();
+}
+
+void BackpackUI::EquipWeapon(int id) {
+  CharacterInformation* player = game && game->playerController ? game->playerController->info.get() : nullptr;
+  if (!player || player->freeze) return;
+  if (auto it = std::find(backPackWeapons.begin(), backPackWeapons.end(), id); it != backPackWeapons.end())
+    backPackWeapons.erase(it);
+  SetBackPackButtons();
+  game->SpawnWeapon(id, player, {}, true);
+  ClickBackPack();
 }

@@ -46,6 +46,12 @@ void SetText(const std::string& key, const std::string& value) {
     engine::Log::Warning("no preference store: \"" + key + "\" not saved");
 }
 
+}  // namespace
+
+engine::PrefsBatch PersistenData::Batch() { return engine::PrefsBatch(Store()); }
+
+namespace {
+
 template <class T>
 void Raise(engine::Event<T>& e, T value) {
   if (e.Count() > 0) e.Invoke(value);

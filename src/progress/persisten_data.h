@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/prefs/prefs.h"
 
 struct CalendarDate {
   int year = 1990, month = 1, day = 1;
@@ -23,6 +24,10 @@ class PersistenData {
   static engine::Event<int>& OnCoinChange();
   static engine::Event<int>& OnLanguageChange();
   static engine::Event<bool>& OnMusicChange();
+
+  // Writes that belong together (a price paid and what it bought) as one for the store: all of them
+  // or none survive the game being killed. Hold it for the length of the writes.
+  static engine::PrefsBatch Batch();
 
   static int Coin();
   static void SetCoin(int value);

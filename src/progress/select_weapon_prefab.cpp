@@ -13,6 +13,7 @@
 #include "ui/ingame_ui.h"
 
 namespace {
+constexpr float kIconLimit = 35;
 void ShowParent(const engine::Ref<engine::UILabel>& l, bool on) {
   if (l)
     if (engine::Transform* p = l->transform().parent()) p->gameObject()->SetActive(on);
@@ -31,9 +32,19 @@ void SelectWeaponPrefab::SetItem(const WeaponRecord* weaponData, IngameUI* ui) {
     connectWeaponID = weaponData->id;
     if (lbName) lbName->text = weaponData->itemName;
     // A weapon without a picture of its own shows a bullet rather than nothing.
-    if (sprIcon)
-      sprIcon->spriteName = engine::SpriteAtlas::Default().Find(weaponData->sprName) ? weaponData->sprName
-                                                                                     : std::string("bullet");
+    if (sprIcon) {
+      const engine::SpriteInfo* info = engine::SpriteAtlas::Default().Find(weaponData->sprName);
+      sprIcon->spriteName = info ? weaponData->sprName : std::string("bullet");
+      // Sized to its picture; a tall one mirrored to point left and shrunk.
+      if (info) {
+        sprIcon->width = info->pixelSize.x;
+        sprIcon->height = info->pixelSize.y;
+        if (info->pixelSize.y > kIconLimit) {
+          const float k = std::clamp(kIconLimit / info->pixelSize.y, 0.0f, 0.5f);
+          sprIcon->transform().SetLocalScale({-k, k, k});
+        }
+      }
+    }
     ShowParent(lbLevel, true);
     if (lbLevel) lbLevel->text = PackText("level") + std::to_string(weaponData->Level() + 1);
   }

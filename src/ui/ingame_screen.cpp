@@ -47,7 +47,7 @@ void RegisterWeaponEntry() {
   engine::TemplateBuilders::Register("select weapon entry",
                                      [](GameObject& root, const nlohmann::json&, engine::BuildContext&) {
                                        auto* entry = root.AddComponent<SelectWeaponPrefab>();
-                                       entry->sprIcon = ui::Bind<engine::UISprite>(&root, "icon");
+                                       entry->sprIcon = ui::Bind<engine::UISprite>(&root, "iconHolder/icon");
                                        entry->lbName = ui::Bind<engine::UILabel>(&root, "name");
                                        entry->lbLevel = ui::Bind<engine::UILabel>(&root, "levelBack/level");
                                        entry->tickicon = ui::BindObject(&root, "tick");

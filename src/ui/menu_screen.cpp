@@ -19,6 +19,7 @@
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "ui/screen_layout.h"
+#include "ui/shop_screen.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -85,7 +86,7 @@ MenuUI* BuildMenuScreen(engine::Scene& s, GameObject* ui, Game* game) {
   menu->exitTweener = ui::Bind<engine::TweenScale>(root, "ConfirmExit");
   if (menu->confirmExit) menu->confirmExit->SetActive(false);
 
-  menu->shopItem = BuildCover<ShopItemUI>(s, ui, "shop");
+  menu->shopItem = BuildShopScreen(s, ui, game);
   menu->achievements = BuildCover<DailyMissionUI>(s, ui, "daily_missions");
   return menu;
 }

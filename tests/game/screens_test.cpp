@@ -141,6 +141,7 @@ TEST_F(GameTest, PowerUpButtonsWithNoStockHideAndTheRestCloseUp) {
 TEST_F(GameTest, CoinBadgeFollowsTheStoreAndHidesDuringAMatch) {
   ShopCoinUI* coins = game->shopcoin.get();
   PersistenData::SetCoin(250);
+  for (int frame = 0; frame < ShopCoinUI::kFrames + 1; ++frame) engine.StepFrame();  // counted out
   EXPECT_EQ(coins->lbCoin->text, "250");
   EXPECT_TRUE(coins->coinTopRight->activeSelf());
   Start(Mode::ENDLESS);

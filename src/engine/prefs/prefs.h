@@ -1,7 +1,8 @@
 #pragma once
 // Typed key-value preference store: 32-bit ints, 32-bit floats and texts under text keys. Every read
 // names its own default, returned when the key is absent or holds another type. Every write is
-// durable when it returns.
+// durable when it returns; inside a batch (PrefsBatch), the batch's writes become durable together
+// when its outermost batch ends, and a crash before that loses all of them, never a part.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,28 @@ class Prefs {
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
+
+  // Batches nest; only the outermost end makes its writes durable. Reads inside a batch see its
+  // writes. A store that writes nothing to disk has nothing to do.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+};
+
+// Several writes that belong together (a price paid and the thing bought) as one: all or none of
+// them survive a crash. Scoped; a null store is allowed and does nothing.
+class PrefsBatch {
+ public:
+  explicit PrefsBatch(Prefs* prefs) : prefs_(prefs) {
+    if (prefs_) prefs_->BeginBatch();
+  }
+  ~PrefsBatch() {
+    if (prefs_) prefs_->EndBatch();
+  }
+  PrefsBatch(const PrefsBatch&) = delete;
+  PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+ private:
+  Prefs* prefs_;
 };
 
 }  // namespace engine

@@ -170,8 +170,10 @@ void SqlitePrefs::Detach() {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
+  // Closing rolls an open batch back.
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  batchOpen_ = false;
 }
 
 SqlitePrefs::AttachResult SqlitePrefs::Attach(bool mustExist) {
@@ -590,6 +592,7 @@ void SqlitePrefs::Write(std::string_view key, Value value) {
   if (it != cache_.end() && it->second.stored && SameValue(it->second.value, value)) return;
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Entry{}).first;
   it->second = Entry{std::move(value), false};
+  if (batchOpen_) batchKeys_.emplace_back(key);
   if (!upsert_) {
     Run(nullptr, key);
     return;
@@ -615,6 +618,37 @@ void SqlitePrefs::DeleteAll() {
   Run(deleteAll_, "every key");
 }
 
+void SqlitePrefs::BeginBatch() {
+  if (batchDepth_++ > 0 || !upsert_) return;
+  batchKeys_.clear();
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    batchOpen_ = true;
+    return;
+  }
+  Log::Error("preferences: cannot start a transaction on " + path_ + " (" + sqlite3_errmsg(db_) +
+             "); saving the writes that belong together one by one");
+}
+
+void SqlitePrefs::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
+  batchOpen_ = false;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    batchKeys_.clear();
+    return;
+  }
+  std::string message = sqlite3_errmsg(db_);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // None of them is on disk: the next write of the same value must not be skipped.
+  for (const std::string& key : batchKeys_)
+    if (auto it = cache_.find(key); it != cache_.end()) it->second.stored = false;
+  batchKeys_.clear();
+  if (!failing_)
+    Log::Error("preferences: cannot save to " + path_ + " (" + message +
+               "); keeping changes in memory until saving "
+               "works again");
+  failing_ = true;
+}
+
 bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
   int rc = statement ? sqlite3_step(statement) : SQLITE_CANTOPEN;
   std::string message = statement ? sqlite3_errmsg(db_) : "no file is open";
@@ -632,6 +666,12 @@ bool SqlitePrefs::Run(sqlite3_stmt* statement, std::string_view what) {
   bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
   // The cache holds every change: it becomes the new store, and nothing is lost.
   if (damaged && !isLink_ && !rebuildFailed_) {
+    // The rebuild writes the whole copy in memory, this batch's writes included, in a transaction of
+    // its own; the rest of the batch is then saved write by write.
+    if (batchOpen_) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      batchOpen_ = false;
+    }
     std::string movedTo, why;
     if (Rebuild(&movedTo, &why)) {
       Log::Error(cannot + ": the file is damaged; moved it to " + movedTo +

@@ -3,7 +3,10 @@
 //
 // Durability: WAL with synchronous=NORMAL and one autocommit transaction a write, so a write that has
 // returned survives the game being killed at any moment (not a power cut: that costs an fsync a write,
-// too slow for a store written every frame).
+// too slow for a store written every frame). A batch (PrefsBatch) is one transaction: its writes
+// reach the file together when it ends. A batch that cannot be committed is rolled back and its keys
+// kept in memory, as a failed write is; a file found damaged inside a batch is rebuilt from the
+// copy in memory, which holds the batch's writes too.
 //
 // Reads come from a copy of the table kept in memory, loaded at open: the game reads every frame.
 // Writes go to the file at once and to the copy. A write that does not change the stored value is
@@ -18,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/prefs/prefs.h"
 
@@ -59,6 +63,8 @@ class SqlitePrefs : public Prefs {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void BeginBatch() override;
+  void EndBatch() override;
 
   const std::string& path() const { return path_; }
 
@@ -107,6 +113,9 @@ class SqlitePrefs : public Prefs {
   bool failing_ = false;        // the last write failed; said once until writes work again
   bool rebuildFailed_ = false;  // tried once this run: not again every frame
   bool isLink_ = false;         // opened through a symbolic link, which is never replaced
+  int batchDepth_ = 0;
+  bool batchOpen_ = false;              // a transaction of the outermost batch is open on the file
+  std::vector<std::string> batchKeys_;  // written in it: not on disk should it fail
 };
 
 // The per-user data folder: $XDG_DATA_HOME/stickbrawl, else $HOME/.local/share/stickbrawl; the base
