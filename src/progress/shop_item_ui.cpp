@@ -273,6 +273,8 @@ void ShopItemUI::BuyWithCoin() {
     SetActive(groupUse, false);
     SetText(lbAmount, std::to_string(showingPowerUp.Amount()));
   } else if (showType == ShopItemType::Weapon) {
+    // Its controls are hidden once owned; a press that still arrives must not charge again.
+    if (PersistenData::checkHasItem(showingWeapon.PrefKey())) return;
     if (PersistenData::Coin() < showingWeapon.priceCoin) {
       Tip();
       return;
