@@ -38,7 +38,10 @@ TEST(MenuScreensWindow, EveryLabelOfTheMenuAndItsScreensIsDrawnWholeInEnglishAnd
   const std::vector<Scene> scenes = {
       {"menu", "", {"endlessgame", "adventuregame", "shop", "dailymissions"}},
       {"leave", "60 press escape\n", {"reallyquit", "keepplaying", "quit"}},
-      {"shop", "60 press down\n62 press down\n64 press return\n", {"shop"}},
+      {"shop",
+       "60 press down\n62 press down\n64 press return\n",
+       {"shop", "weapontab", "powerupstab", "damage", "rateoffire", "recoil", "ammo", "level", "notunlocked",
+        "youcanupgrade"}},
       {"missions", "60 press down\n62 press down\n64 press down\n66 press return\n", {"dailymissions"}},
       {"adventure", "60 press down\n62 press return\n", {"adventuretitle", "adventure0", "adventure3"}},
       {"options",
