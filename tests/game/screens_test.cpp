@@ -7,6 +7,9 @@
 
 #include "character/character_health.h"
 #include "character/character_information.h"
+#include "combat/character_fighting.h"
+#include "combat/weapon.h"
+#include "engine/ui/grid.h"
 #include "control/ai_controller.h"
 #include "control/controller.h"
 #include "engine/scene/scene.h"
@@ -178,6 +181,55 @@ TEST_F(GameTest, BackpackOffersTheOwnedWeaponsInPoolOrder) {
   pack->InitBackPack({});
   for (GameObject* b : buttons) EXPECT_FALSE(b->activeSelf());
   EXPECT_FALSE(pack->backPackGroup->activeSelf()) << "no button, no backpack";
+}
+
+// The backpack of the layout: a button for each weapon of the catalogue, the owned ones shown. A
+// press puts that weapon in the human's hands once, closes the panel, and the last one drawn takes
+// the whole group away; a frozen human draws nothing.
+TEST_F(GameTest, BackpackDrawsEachOwnedWeaponOnceAndGoesWithTheLast) {
+  BackpackUI* pack = game->backpackUI.get();
+  ASSERT_TRUE(pack && pack->backpackGrid && pack->backpackTweener && pack->lbGuide);
+  auto button = [&](int id) -> BackPackItemPrefab* {
+    for (engine::Transform* t : pack->backpackGrid->transform().children())
+      if (auto* item = t->gameObject()->GetComponent<BackPackItemPrefab>(); item && item->id == id) return item;
+    return nullptr;
+  };
+  ASSERT_TRUE(button(3) && button(5) && button(0));
+  game->weaponPool = {SmallWeapon(5), SmallWeapon(3)};
+  game->weaponPoolIDs = {5, 3};
+  PersistenData::SetUnlockedItemData({"", "Weapon3", "Weapon5"});
+  Start(Mode::ENDLESS);
+  EXPECT_EQ(pack->backPackWeapons, (std::vector<int>{5, 3}));
+  EXPECT_TRUE(pack->backPackGroup->activeSelf());
+  EXPECT_TRUE(button(3)->gameObject()->activeSelf());
+  EXPECT_FALSE(button(0)->gameObject()->activeSelf()) << "not owned";
+
+  button(3)->ClickThisItem();  // still frozen before the countdown
+  EXPECT_EQ(pack->backPackWeapons.size(), 2u);
+  Release();
+  CharacterInformation* human = game->players[0].get();
+  ASSERT_TRUE(human && !human->freeze);
+  auto* fighting = human->GetComponent<CharacterFighting>();
+
+  struct Draw {
+    int id;
+    std::vector<int> left;
+    bool groupAfter;
+  };
+  for (const Draw& d : {Draw{3, {5}, true}, Draw{5, {}, false}}) {
+    SCOPED_TRACE(d.id);
+    pack->ClickBackPack();
+    EXPECT_TRUE(pack->show);
+    EXPECT_TRUE(pack->lbGuide->gameObject()->activeSelf());
+    button(d.id)->ClickThisItem();
+    engine.StepFrame();
+    ASSERT_TRUE(fighting->weapon);
+    EXPECT_EQ(fighting->weapon->id, d.id) << "in the human's hands";
+    EXPECT_EQ(pack->backPackWeapons, d.left);
+    EXPECT_FALSE(button(d.id)->gameObject()->activeSelf()) << "drawn once";
+    EXPECT_FALSE(pack->show) << "the panel closes";
+    EXPECT_EQ(pack->backPackGroup->activeSelf(), d.groupAfter);
+  }
 }
 
 TEST_F(GameTest, ControllerBindsWithoutControlAndHidesOnlyWhenAsked) {
