@@ -8,6 +8,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
+#include "engine/ui/widget.h"
 #include "game/game.h"
 
 void BackPackItemPrefab::ClickThisItem() {
@@ -37,13 +38,27 @@ void BackpackUI::InitBackPack(const std::vector<int>& list) {
 
 void BackpackUI::SetBackPackButtons() {
   bool any = false;
+  int shownCount = 0;
   for (auto& item : listItems) {
     bool shown = std::find(backPackWeapons.begin(), backPackWeapons.end(), item.id) != backPackWeapons.end();
     if (item.button) item.button->SetActive(shown);
     any = any || (shown && item.button);
+    shownCount += shown && item.button ? 1 : 0;
   }
-  if (backpackGrid) backpackGrid->Reposition();
+  if (backpackGrid) {
+    backpackGrid->Reposition();
+    FitPanel(shownCount);
+  }
   if (backPackGroup) backPackGroup->SetActive(any);
+}
+
+// The panel as tall as its rows of buttons, with the margin above the first row below the last too.
+void BackpackUI::FitPanel(int shown) {
+  auto* panel = backpackTweener ? backpackTweener->GetComponent<engine::Widget>() : nullptr;
+  if (!panel || backpackGrid->maxPerLine <= 0 || shown == 0) return;
+  const int rows = (shown + backpackGrid->maxPerLine - 1) / backpackGrid->maxPerLine;
+  const float margin = -backpackGrid->transform().localPosition().y - backpackGrid->cellHeight / 2;
+  panel->height = rows * backpackGrid->cellHeight + 2 * std::max(0.0f, margin);
 }
 
 void BackpackUI::ShowBackPack() {

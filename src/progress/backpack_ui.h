@@ -52,4 +52,7 @@ class BackpackUI : public engine::Component {
   void EquipWeapon(int id);
 
   void OnStart() override;
+
+ private:
+  void FitPanel(int shown);
 };

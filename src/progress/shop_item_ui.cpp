@@ -126,6 +126,8 @@ void ShopItemUI::Tint(const engine::Ref<engine::GameObject>& button, const engin
 void ShopItemUI::ShowShop() {
   Show();
   Show(ShopItemType::Weapon);
+  // The same item again, with the balance and the language as they are now.
+  Refill();
   for (auto& t : tweeners)
     if (t) {
       t->ResetToBeginning();

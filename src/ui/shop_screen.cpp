@@ -1,5 +1,6 @@
 #include "ui/shop_screen.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -169,9 +170,11 @@ BackpackUI* BuildBackpack(engine::Scene& s, GameObject* parent, Game* game) {
       item->backpack = pack;
       if (auto* icon = ui::Bind<engine::UISprite>(b, "iconHolder/icon")) {
         icon->spriteName = w.sprName;
+        // Its picture's shape, within the box the layout gives the icon.
         if (const engine::SpriteInfo* info = engine::SpriteAtlas::Default().Find(w.sprName)) {
-          icon->width = info->pixelSize.x;
-          icon->height = info->pixelSize.y;
+          const float k = std::min({1.0f, icon->width / info->pixelSize.x, icon->height / info->pixelSize.y});
+          icon->width = info->pixelSize.x * k;
+          icon->height = info->pixelSize.y * k;
         }
       }
       if (auto* name = ui::Bind<engine::UILabel>(b, "name")) name->text = w.itemName;
