@@ -98,13 +98,12 @@ void ShopItemPrefab::ClickItem() {
 
 // --- the screen ---
 
+// The language's own subscriber may come later and fills its labels, one of them shared with the
+// shop's status line; the selection's texts follow once the change is through. A shop closed at the
+// time refills when it opens.
 void ShopItemUI::OnCreate() {
   GameUI::OnCreate();
   PersistenData::OnCoinChange().Subscribe([this](int coin) { OnCoinChange(coin); }, this);
-}
-
-// The language's own subscriber fills its pack first; the selection's texts follow a frame later.
-void ShopItemUI::OnStart() {
   PersistenData::OnLanguageChange().Subscribe([this](int) { Invoke("Refill", 0, [this] { Refill(); }); }, this);
 }
 

@@ -106,7 +106,6 @@ class ShopItemUI : public GameUI {
   void OnCoinChange(int coin);
 
   void OnCreate() override;
-  void OnStart() override;
   void OnDestroyed() override;
 
  private:

@@ -150,6 +150,25 @@ TEST_F(ShopTest, TheLevelAndAmmunitionLabelsFollowTheUpgradeLevel) {
   }
 }
 
+// The language's own fill writes "can be upgraded" over the status line it shares with the shop; the
+// shop then writes the selection's texts again in the new language.
+TEST_F(ShopTest, AChangeOfLanguageRewritesTheSelectedWeaponsTexts) {
+  const WeaponRecord& w = storage->weapons.at(0);
+  PersistenData::addNewPurchaseData(w.PrefKey());
+  w.SetLevel(9);
+  OpenOnWeapon(0);
+  ASSERT_EQ(shop->lbUpgradeDesc->text, English("maximumlevel"));
+  PersistenData::SetLanguage(1);
+  engine.StepFrame();
+  engine.StepFrame();
+  ASSERT_NE(English("maximumlevel"), "");
+  EXPECT_EQ(shop->lbUpgradeDesc->text, English("maximumlevel")) << "in the pack now chosen";
+  EXPECT_EQ(shop->lbUpgradeDesc->color, engine::Color::Red());
+  EXPECT_EQ(shop->lbAddUpgrade->text,
+            English("upgrade") + "\n+" + std::to_string(w.upgradeAmmo) + " " + English("ammo"));
+  EXPECT_NE(shop->lbAddUpgrade->text.find(English("ammo")), std::string::npos);
+}
+
 TEST_F(ShopTest, UpgradingFromEightToNineReachesTheTopAndChargesNoMore) {
   const WeaponRecord& w = storage->weapons.at(0);
   PersistenData::addNewPurchaseData(w.PrefKey());
