@@ -66,6 +66,19 @@ void BM_SetIntAndFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntAndFloat);
 
+// A purchase: the coins taken and the level bought, one batch, so a kill keeps both or neither.
+void BM_PurchaseBatch(benchmark::State& state) {
+  Store store;
+  int32_t i = 0;
+  for (auto _ : state) {
+    ++i;
+    engine::PrefsBatch batch(&store.prefs());
+    store.prefs().SetInt("UserCoin", 1000000 - i);
+    store.prefs().SetInt("Weapon3", i % 10);
+  }
+}
+BENCHMARK(BM_PurchaseBatch);
+
 // Saving a value the store already holds is skipped.
 void BM_SetUnchanged(benchmark::State& state) {
   Store store;
