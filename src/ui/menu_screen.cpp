@@ -16,6 +16,7 @@
 #include "progress/daily_mission_ui.h"
 #include "progress/shop_coin_ui.h"
 #include "progress/shop_item_ui.h"
+#include "ui/daily_screens.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "ui/screen_layout.h"
@@ -86,7 +87,7 @@ MenuUI* BuildMenuScreen(engine::Scene& s, GameObject* ui, Game* game) {
   if (menu->confirmExit) menu->confirmExit->SetActive(false);
 
   menu->shopItem = BuildCover<ShopItemUI>(s, ui, "shop");
-  menu->achievements = BuildCover<DailyMissionUI>(s, ui, "daily_missions");
+  menu->achievements = BuildDailyMissionScreen(s, ui, root, game);
   return menu;
 }
 
