@@ -14,9 +14,16 @@
 
 namespace {
 
-// The roll draws from a source of its own, seeded from the run's seed: rolling the day's missions
-// leaves the match that follows as the seed makes it.
+// The roll draws from a source of its own, seeded from the run's seed and the day: rolling the day's
+// missions leaves the match that follows as the seed makes it, and a player who always plays with
+// the same seed still meets other missions each day.
 constexpr uint64_t kRollSalt = 0xda11'7a5c;
+
+uint64_t RollSeed(uint64_t runSeed, const CalendarDate& day) {
+  const auto date = static_cast<uint64_t>(day.year) * 10000 + static_cast<uint64_t>(day.month) * 100 +
+                    static_cast<uint64_t>(day.day);
+  return runSeed ^ kRollSalt ^ (date * 0x9e37'79b9'7f4a'7c15ULL);
+}
 
 engine::Prefs* Store() {
   engine::Engine* e = engine::Engine::Current();
@@ -97,7 +104,7 @@ void DailyMissionController::DailyRoll() {
   if (today > MissionDay()) {
     SetMissionDay(today);
     engine::Engine* e = engine::Engine::Current();
-    engine::Random random((e ? e->config().seed : 1) ^ kRollSalt);
+    engine::Random random(RollSeed(e ? e->config().seed : 1, today));
     std::vector<MissionType> left;
     for (int t = 0; t < DailyData::kMissionTypes; ++t) left.push_back(static_cast<MissionType>(t));
     for (int i = 0; i < slotCount; ++i) {

@@ -117,19 +117,19 @@ TEST_F(DailyTest, MissionsRollOnceALocalDayAndReloadAsStoredOtherwise) {
   struct Start {
     const char* what;
     LocalDate day;
+    uint64_t seed;  // a reload must not depend on the run's seed; a roll of the same seed must differ by day
     bool rolls;
     const char* missionDay;
   };
   const Start starts[] = {
-      {"a second start the same day", {2024, 3, 9}, false, "9:3:2024"},
-      {"the clock set back a day", {2024, 3, 8}, false, "9:3:2024"},
-      {"the next day", {2024, 3, 10}, true, "10:3:2024"},
+      {"a second start the same day", {2024, 3, 9}, 7, false, "9:3:2024"},
+      {"the clock set back a day", {2024, 3, 8}, 7, false, "9:3:2024"},
+      {"the next day", {2024, 3, 10}, 1, true, "10:3:2024"},
   };
   std::vector<Slot> before = first;
   for (const Start& s : starts) {
     SCOPED_TRACE(s.what);
-    // A different run seed: a reload must not depend on it, and a roll must not repeat the last day.
-    ASSERT_NO_FATAL_FAILURE(StartOn(s.day, 7));
+    ASSERT_NO_FATAL_FAILURE(StartOn(s.day, s.seed));
     EXPECT_EQ(prefs().GetString("MissionDay", "?"), s.missionDay);
     std::vector<Slot> now = Slots();
     if (!s.rolls) {
