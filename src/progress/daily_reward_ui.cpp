@@ -6,8 +6,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
+#include "game/game.h"
 #include "progress/daily_data.h"
 #include "progress/persisten_data.h"
+#include "ui/menu_visual_effect_controller.h"
 
 namespace {
 // The panel is up before the pop-in starts: it plays once the menu has settled.
@@ -21,6 +23,12 @@ void DailyRewardPrefab::SetItem(int amount, int day, int today) {
 }
 
 void DailyRewardUI::OnStart() {
+  // It covers the menu like the other screens: the demo fight behind it keeps quiet while it shows.
+  if (Game* game = Game::instance; game && game->visualEffect && ShowPanel) {
+    bool known = false;
+    for (const auto& p : game->visualEffect->topPanel) known |= p.get() == ShowPanel.get();
+    if (!known) game->visualEffect->topPanel.emplace_back(ShowPanel.get());
+  }
   if (!decided_) Decide();
 }
 

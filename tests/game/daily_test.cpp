@@ -28,6 +28,7 @@
 #include "progress/daily_reward_ui.h"
 #include "support/log_lines.h"
 #include "ui/menu_ui.h"
+#include "ui/menu_visual_effect_controller.h"
 
 namespace {
 
@@ -328,7 +329,9 @@ TEST_F(DailyTest, ClosingTheRewardWithoutCollectingKeepsTheOfferAndCellsShowTheS
                                     : i == 2 ? DailyRewardPrefab::kToday
                                              : DailyRewardPrefab::kLater);
   }
+  EXPECT_FALSE(game->visualEffect->CanPlaySound()) << "the demo fight is quiet behind the panel";
   panel->Hide();
+  EXPECT_TRUE(game->visualEffect->CanPlaySound());
   EXPECT_EQ(prefs().GetString("DailyRewardDay", "?"), "2024:3:8:1");
   ASSERT_NO_FATAL_FAILURE(StartOn({2024, 3, 9}));
   EXPECT_TRUE(reward()->IsShown());

@@ -62,6 +62,7 @@ void GameTest::SetUp() {
   QelResolve::ClearRequests();
   // Today's daily reward is taken, so the menu opens bare, as on any later start of the day.
   PersistenData::SaveRewardProgress(0);
+  engine::Log::ClearLines();  // the line that saving writes
   game = BuildGameplayScene(engine.scene());
   game->playerPrefab = SmallStickman();
   engine.StepFrame();
