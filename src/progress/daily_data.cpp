@@ -16,7 +16,10 @@ constexpr const char* kLadderFile = "daily_rewards.json";
 bool WholeIn(const nlohmann::json& v, long long least, long long most) {
   if (!v.is_number_integer() && !v.is_number_unsigned()) return false;
   // Unsigned first: a huge unsigned value must not wrap to a small signed one.
-  if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(most);
+  if (v.is_number_unsigned()) {
+    const unsigned long long n = v.get<unsigned long long>();
+    return n <= static_cast<unsigned long long>(most) && static_cast<long long>(n) >= least;
+  }
   const long long n = v.get<long long>();
   return n >= least && n <= most;
 }

@@ -119,6 +119,8 @@ void DailyMissionController::DailyRoll() {
 }
 
 void DailyMissionController::AddMissionProgress(MissionType type, float amount) {
+  // A physics value gone wrong must not wipe the day's progress: NaN would stay for good.
+  if (!std::isfinite(amount)) return;
   const auto i = static_cast<size_t>(type);
   if (i < reported.size()) reported[i] += amount;
   for (Mission& m : todayMissions)

@@ -93,7 +93,9 @@ TEST(DailyPath, TheRewardIsOfferedOnceADayStepByStepAndTheMissionsRollWithTheDay
   ASSERT_NO_FATAL_FAILURE(start("2024-03-09", tap, &dump));
   Stored taken = ReadStore(db);
   EXPECT_EQ(taken.rewardDay, "2024:3:9:0");
-  EXPECT_GT(taken.coins, 0);
+  const json ladder = ReadJson(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/daily_rewards.json")["ladder"];
+  ASSERT_TRUE(ladder.is_array() && ladder.size() > 1);
+  EXPECT_EQ(taken.coins, ladder[0].get<int>()) << "the first step paid";
   EXPECT_EQ(taken.slots, first.slots) << "the same day keeps its missions";
 
   ASSERT_NO_FATAL_FAILURE(start("2024-03-09", "", &dump));

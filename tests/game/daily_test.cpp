@@ -3,6 +3,7 @@
 // and the reward ladder over days, gaps and a clock set back.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -360,6 +361,7 @@ TEST(DailyData, BadValuesAreReportedAndTheirDefaultsKept) {
        {2, 5, 10, 3},
        0},
       {"too many slots", R"({"slots": 8})", 3, -1, {}, 1},
+      {"no slot", R"({"slots": 0})", 3, -1, {}, 1},
       {"slots not whole", R"({"slots": 2.5})", 3, -1, {}, 1},
       {"an empty range", R"({"kinds": {"Shoot": {"from": 7, "to": 7, "step": 100, "prize": 1.5}}})", 3, -1, {}, 1},
       {"a step of 0", R"({"kinds": {"Run": {"from": 1, "to": 3, "step": 0, "prize": 1}}})", 3, -1, {}, 1},
