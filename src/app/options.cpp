@@ -25,7 +25,7 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 const std::set<std::string>& ValueFlags() {
   static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
                                           "--level",  "--input", "--screenshot", "--at-frame", "--duel",
-                                          "--map",    "--lang",  "--ui-dump"};
+                                          "--map",    "--lang",  "--ui-dump",    "--today"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -57,6 +57,7 @@ std::string UsageText() {
          "  --autoplay            with --mode or --duel: the computer plays the human slot\n"
          "  --lang INDEX          store language INDEX before the first frame (0 English, 1 Chinese, ...;\n"
          "                        the order of assets/language/packs.json)\n"
+         "  --today YYYY-MM-DD    take this local date for today (the daily reward and missions)\n"
          "  --input FILE          replay scripted pointer and key events (a text file of at most 16 MB)\n"
          "  --screenshot FILE     write a PNG of frame --at-frame N (N >= 1)\n"
          "  --ui-dump FILE        write the active widgets of frame --at-frame N as JSON: path, kind, text,\n"
@@ -177,6 +178,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       // Whether the packs have it is known once the assets are found.
       if (!ParseNumber<int>(v, o.language.emplace(), 0, 9999)) {
         r.error = "--lang wants a language index, a whole number from 0, not \"" + v + "\"";
+        return r;
+      }
+    } else if (a == "--today") {
+      o.today = engine::ParseIsoDate(v);
+      if (!o.today) {
+        r.error = "--today wants a date that exists, as YYYY-MM-DD (2024-03-09), not \"" + v + "\"";
         return r;
       }
     } else if (a == "--input") {

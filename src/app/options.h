@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/time/clock.h"
+
 namespace app {
 
 struct Options {
@@ -19,7 +21,8 @@ struct Options {
   std::optional<int> duelWeapon;  // --duel: the weapon id of the human slot, -1 unarmed
   std::optional<int> map;         // --map: the arena every round is played on
   bool autoplay = false;
-  std::optional<int> language;  // --lang: the language index to store before the first frame
+  std::optional<int> language;             // --lang: the language index to store before the first frame
+  std::optional<engine::LocalDate> today;  // --today: the local date the run takes for today
   std::string inputFile;
   std::string screenshotFile;
   std::string uiDumpFile;        // --ui-dump: the widgets of frame screenshotFrame as JSON

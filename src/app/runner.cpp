@@ -226,6 +226,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::EngineConfig config;
   config.seed = options.seed;
   engine::Engine eng(config);
+  if (options.today) eng.SetClock(std::make_unique<engine::FixedClock>(*options.today));
 
   // A missing or unreadable asset ends the run: its error line is the last thing on the console
   // (what the game then says about the gap goes to the log file only) and the exit code is 1.

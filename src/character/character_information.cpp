@@ -174,6 +174,7 @@ void CharacterInformation::OnFrame() {
 
   Game* game = Game::instance;
   if (!game || !game->playerController || game->playerController->info.get() != this) return;
-  if (DailyMissionController* missions = game->dailyMission.get())
-    if (mainRig) missions->AddMissionProgress(MissionType::Run, mainRig->velocity().Length() / 250.0f);
+  // Only while time runs: a paused body keeps its last velocity, and a pause is no running.
+  if (DailyMissionController* missions = game->dailyMission.get(); missions && mainRig && dt > 0)
+    missions->AddMissionProgress(MissionType::Run, mainRig->velocity().Length() / 250.0f);
 }

@@ -173,6 +173,19 @@ void AddGameSprites(SpriteAtlas& a) {
   a.AddAlias("powerup_immortal", "shield");
   a.AddAlias("powerup_freeze", "snowflake");
   a.AddAlias("no_weapon_sprite", "star");  // bare fists, as the attack button shows a punch
+
+  // The daily missions' icons, by MissionType: kill, shoot, clear a wave, deal damage, run, pick up a
+  // weapon, head shot.
+  a.Add("target", icon,
+        {Fill(Ring({0, 0}, 0.78f, 0.12f), kWhite), Fill(Ring({0, 0}, 0.42f, 0.1f), kWhite),
+         Fill(Circle({0, 0}, 0.14f), kWhite)});
+  a.AddAlias("mission0", "skull");
+  a.AddAlias("mission1", "bullet");
+  a.AddAlias("mission2", "crown");
+  a.AddAlias("mission3", "heart");
+  a.AddAlias("mission4", "arrow");
+  a.AddAlias("mission5", "crate");
+  a.AddAlias("mission6", "target");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "progress/storage.h"
 #include "ui/adventure_screen.h"
 #include "ui/adventure_ui.h"
+#include "ui/daily_screens.h"
 #include "ui/ingame_screen.h"
 #include "ui/ingame_ui.h"
 #include "ui/menu_screen.h"
@@ -65,6 +66,8 @@ void WireFixedLabels(GameObject* ui, GameLanguguage* language) {
       {"lbDailyMission", "Menu/DailyMissions/caption"},
       {"lbShopTitle", "Shop/box/title"},
       {"lbDailyMissionTitle", "DailyMissions/box/title"},
+      {"lbDailyRewardTitle", "Menu/DailyReward/box/title"},
+      {"lbClaim", "Menu/DailyReward/box/Claim/caption"},
   };
   for (const auto& [field, path] : kLabels) {
     Transform* t = ui->transform().Find(path);
@@ -182,6 +185,7 @@ Game* BuildGameplayScene(Scene& s) {
   ui->AddComponent<UIRoot>()->sortingOrder = 10;
   ui->AddComponent<UICamera>();
   BuildMenuScreen(s, ui, game);
+  if (game->menuUI) BuildDailyRewardScreen(s, game->menuUI->gameObject());
   BuildIngameScreen(s, ui, game, language);
   BuildCorner(s, ui, game);
   if (AdventureUI* adventure = BuildAdventureScreen(s, ui, game); adventure && game->menuUI)

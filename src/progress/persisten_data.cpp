@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* kDefaultAdventure = "-1:-1:-1:-1:-1:-1:-1:-1";
 constexpr CalendarDate kNoMissionDay{1970, 1, 1};
-
-std::optional<CalendarDate> pinnedToday;
 
 // No engine (a tool or test without one) means no store: reads give the defaults, writes are lost
 // with a line in the log rather than a crash.
@@ -172,17 +170,17 @@ void PersistenData::SetMissionDay(const CalendarDate& date) {
 }
 
 CalendarDate PersistenData::Today() {
-  if (pinnedToday) return *pinnedToday;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  engine::Engine* e = engine::Engine::Current();
+  const engine::LocalDate d = e ? e->clock().Today() : engine::SystemClock().Today();
+  return {d.year, d.month, d.day};
 }
 void PersistenData::SetTodayForTests(const CalendarDate* date) {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
   if (date)
-    pinnedToday = *date;
+    e->SetClock(std::make_unique<engine::FixedClock>(engine::LocalDate{date->year, date->month, date->day}));
   else
-    pinnedToday.reset();
+    e->SetClock(std::make_unique<engine::SystemClock>());
 }
 
 std::vector<std::string> PersistenData::UnlockedItemData() { return Split(GetText("UnlockedItemData", "")); }

@@ -54,7 +54,8 @@ class PersistenData {
   // "MissionDay" is "day:month:year"; absent, 1 January 1970.
   static CalendarDate MissionDay();
   static void SetMissionDay(const CalendarDate& date);
-  // Today's local calendar date. Tests pin it with a date, and unpin it with nullptr.
+  // Today's local calendar date, from the running engine's clock. Tests pin it with a date (the
+  // engine's clock becomes that day), and give it back the device's calendar with nullptr.
   static CalendarDate Today();
   static void SetTodayForTests(const CalendarDate* date);
 

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "game/game.h"
 #include "language/game_languguage.h"
+#include "language/pack_format.h"
 #include "ui/level_item.h"
 
 namespace {
@@ -15,16 +16,6 @@ namespace {
 std::string Text(const std::string& key) {
   Game* game = Game::instance;
   return game && game->language ? game->language->UsingPack()[key] : std::string();
-}
-
-// A pack text with its {0}, {1}... placeholders filled in.
-std::string Format(std::string text, const std::vector<std::string>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    const std::string mark = "{" + std::to_string(i) + "}";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size()))
-      text.replace(at, mark.size(), values[i]);
-  }
-  return text;
 }
 
 }  // namespace
@@ -35,9 +26,9 @@ void AdventureItem::SetItem(int id, const std::vector<int>& stars, int allTimeSt
   long long won = 0;
   for (int s : stars)
     if (s > 0) won = std::min<long long>(won + s, std::numeric_limits<int>::max());
-  if (lbStarCount) lbStarCount->text = Format("{0}/{1}", {std::to_string(won), std::to_string(3 * stars.size())});
+  if (lbStarCount) lbStarCount->text = FormatPack("{0}/{1}", {std::to_string(won), std::to_string(3 * stars.size())});
   if (lbRequire) {
-    lbRequire->text = Format(Text("unlockreq"), {std::to_string(requiredStar)});
+    lbRequire->text = FormatPack(Text("unlockreq"), {std::to_string(requiredStar)});
     lbRequire->gameObject()->SetActive(allTimeStar < requiredStar);
   }
   for (size_t i = 0; i < items.size(); ++i) {

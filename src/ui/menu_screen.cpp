@@ -16,6 +16,7 @@
 #include "progress/daily_mission_ui.h"
 #include "progress/shop_coin_ui.h"
 #include "progress/shop_item_ui.h"
+#include "ui/daily_screens.h"
 #include "ui/menu_ui.h"
 #include "ui/menu_visual_effect_controller.h"
 #include "ui/screen_layout.h"
@@ -34,21 +35,6 @@ constexpr uint64_t kDemoSeed = 0x5eed'0de0;
 template <class Fn>
 void OnClick(GameObject* root, const char* path, Fn fn) {
   if (engine::UIButton* b = ui::BindButton(root, path)) b->onClick.Subscribe(fn);
-}
-
-// A screen over the menu: its panel starts hidden, its back button closes it.
-template <class T>
-T* BuildCover(engine::Scene& s, GameObject* ui, const char* layout) {
-  GameObject* root = ui::LoadScreen(s, layout, ui);
-  if (!root) return nullptr;
-  auto* screen = root->AddComponent<T>();
-  screen->ShowPanel = root;
-  Ref<T> r(screen);
-  OnClick(root, "box/Back", [r] {
-    if (r) r->Hide();
-  });
-  root->SetActive(false);
-  return screen;
 }
 
 }  // namespace
@@ -87,7 +73,7 @@ MenuUI* BuildMenuScreen(engine::Scene& s, GameObject* ui, Game* game) {
   if (menu->confirmExit) menu->confirmExit->SetActive(false);
 
   menu->shopItem = BuildShopScreen(s, ui, game);
-  menu->achievements = BuildCover<DailyMissionUI>(s, ui, "daily_missions");
+  menu->achievements = BuildDailyMissionScreen(s, ui, root, game);
   return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "control/controller.h"
 #include "game/game.h"
+#include "engine/time/time.h"
 #include "progress/daily_mission_controller.h"
 
 namespace {
@@ -327,6 +328,12 @@ TEST(BodyLife, OnlyThePlayersStickmanReportsRunProgress) {
       EXPECT_GT(got, 0.5f * 60 * 2 / 250);  // at least 2 units/s on average
       // Each frame reports the speed of that frame (read before the velocity above moves on).
       EXPECT_NEAR(got, expected, 0.25f * expected);
+      // Paused, the body keeps its velocity but does not run.
+      engine::Time::Current().timeScale = 0;
+      const float paused = missions->reported[static_cast<size_t>(MissionType::Run)];
+      w.Run(30);
+      EXPECT_EQ(missions->reported[static_cast<size_t>(MissionType::Run)], paused);
+      engine::Time::Current().timeScale = 1;
     } else {
       EXPECT_EQ(got, 0);
     }

@@ -39,16 +39,16 @@ TEST(AdventurePath, TheMenusAdventureButtonOpensTheLevelsAndLevelOneOfTheFirstSt
   const std::string menuDump = dir + "/menu.json", screenDump = dir + "/adventures.json";
   const std::string clicks = dir + "/clicks.txt";
 
-  auto menu = RunProgram(
-      {"--headless", "--ui-dump", menuDump, "--at-frame", std::to_string(kMenuUp), "--prefs", dir + "/a.db"});
+  auto menu = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--ui-dump", menuDump, "--at-frame",
+                          std::to_string(kMenuUp), "--prefs", dir + "/a.db"});
   ASSERT_EQ(menu.exitCode, 0) << menu.err;
   const json menuWidgets = ReadJson(menuDump);
   const json* open = Find(menuWidgets, "button", English("adventuregame"));
   ASSERT_NE(open, nullptr) << menuDump;
   std::ofstream(clicks) << TapLine(kMenuUp, *open);
 
-  auto screen = RunProgram({"--headless", "--input", clicks, "--ui-dump", screenDump, "--at-frame",
-                            std::to_string(kScreenUp), "--prefs", dir + "/b.db"});
+  auto screen = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", clicks, "--ui-dump", screenDump,
+                            "--at-frame", std::to_string(kScreenUp), "--prefs", dir + "/b.db"});
   ASSERT_EQ(screen.exitCode, 0) << screen.err;
   const json dump = ReadJson(screenDump);
   EXPECT_NE(Find(dump, "label", English("adventuretitle")), nullptr) << "the screen's title";
@@ -62,8 +62,8 @@ TEST(AdventurePath, TheMenusAdventureButtonOpensTheLevelsAndLevelOneOfTheFirstSt
   EXPECT_EQ(Find(dump, "button", "2", row), nullptr) << "level 2 is still locked on a fresh store";
   std::ofstream(clicks, std::ios::app) << TapLine(kScreenUp, *level);
 
-  auto run = RunProgram({"--headless", "--input", clicks, "--frames", std::to_string(kScreenUp + 30), "--report",
-                         "--prefs", dir + "/c.db"});
+  auto run = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", clicks, "--frames",
+                         std::to_string(kScreenUp + 30), "--report", "--prefs", dir + "/c.db"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const json report = json::parse(run.out, nullptr, false);
   EXPECT_EQ(report.value("mode", ""), "adventure") << run.out;

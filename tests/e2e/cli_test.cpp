@@ -66,6 +66,14 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--lang", "99"},  // no such pack
       {"--headless", "--lang", "-1"},
       {"--headless", "--lang", "zh"},
+      {"--headless", "--today", "2023-02-29"},  // no leap year
+      {"--headless", "--today", "2024-04-31"},
+      {"--headless", "--today", "2024-13-01"},
+      {"--headless", "--today", "2024-3-9"},
+      {"--headless", "--today", "09.03.2024"},
+      {"--headless", "--today", "2024-03-09x"},
+      {"--headless", "--today", ""},
+      {"--headless", "--today", "0000-01-01"},
   };
   for (auto args : cases) {
     args.push_back("--prefs");

@@ -87,9 +87,10 @@ class Walk {
   json At(int frame) {
     const std::string base = (dir_ / "runs" / (tag_ + "-" + std::to_string(++runs_))).string();
     last_ = {base + ".png", base + ".json"};
-    std::vector<std::string> args = {"--headless", "--lang",   std::to_string(lang_), "--screenshot",        last_.shot,
-                                     "--ui-dump",  last_.dump, "--at-frame",          std::to_string(frame), "--prefs",
-                                     base + ".db"};
+    std::vector<std::string> args = {
+        "--headless",          "--today",  e2e::kNoRewardDue, "--lang",   std::to_string(lang_),
+        "--screenshot",        last_.shot, "--ui-dump",       last_.dump, "--at-frame",
+        std::to_string(frame), "--prefs",  base + ".db"};
     if (!script_.empty()) {
       std::ofstream(base + ".txt") << script_;
       args.insert(args.end(), {"--input", base + ".txt"});
@@ -196,9 +197,9 @@ TEST(MatchScreensDrawn, EveryLabelOfTheMatchsScreensIsDrawnWholeInEnglishAndChin
       fs::copy_file(armed, run + ".db");
       // Mesa's software drawing of Xvfb on one thread a window: several windows draw at once.
       windows[l * windowed.size() + i].pid = Spawn(
-          {STICKBRAWL_BINARY, "--lang", std::to_string(langs[l].second), "--frames", std::to_string(w.frame + 1),
-           "--input", run + ".txt", "--screenshot", base + ".png", "--ui-dump", base + ".json", "--at-frame",
-           std::to_string(w.frame), "--prefs", run + ".db"},
+          {STICKBRAWL_BINARY, "--today", e2e::kNoRewardDue, "--lang", std::to_string(langs[l].second), "--frames",
+           std::to_string(w.frame + 1), "--input", run + ".txt", "--screenshot", base + ".png", "--ui-dump",
+           base + ".json", "--at-frame", std::to_string(w.frame), "--prefs", run + ".db"},
           {"DISPLAY=" + xd.display(), "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=1"}, run + ".log");
     }
 

@@ -29,13 +29,9 @@ class Walk {
   // The widgets of frame `frame`, with the taps so far replayed.
   json At(int frame) {
     const std::string dump = dir_ + "/f" + std::to_string(frame) + ".json";
-    std::vector<std::string> args = {"--headless",
-                                     "--ui-dump",
-                                     dump,
-                                     "--at-frame",
-                                     std::to_string(frame),
-                                     "--prefs",
-                                     dir_ + "/p" + std::to_string(frame) + ".db"};
+    std::vector<std::string> args = {"--headless",          "--today", e2e::kNoRewardDue,
+                                     "--ui-dump",           dump,      "--at-frame",
+                                     std::to_string(frame), "--prefs", dir_ + "/p" + std::to_string(frame) + ".db"};
     if (!script_.empty()) {
       const std::string path = dir_ + "/input.txt";
       std::ofstream(path) << script_;

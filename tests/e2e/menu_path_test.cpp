@@ -54,8 +54,8 @@ TEST(MenuPath, AMouseOpensAndClosesEachScreenOfTheMenuThenStartsAMatch) {
   auto dumpAt = [&](int at, json* out) {
     std::ofstream(scriptPath) << script;
     const std::string dumpPath = dir + "/frame" + std::to_string(at) + ".json";
-    auto r = e2e::RunProgram({"--headless", "--input", scriptPath, "--ui-dump", dumpPath, "--at-frame",
-                              std::to_string(at), "--prefs", dir + "/run" + std::to_string(at) + ".db"});
+    auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--ui-dump", dumpPath,
+                              "--at-frame", std::to_string(at), "--prefs", dir + "/run" + std::to_string(at) + ".db"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     *out = ReadJson(dumpPath);
     ASSERT_TRUE(out->is_array()) << dumpPath;
@@ -86,8 +86,8 @@ TEST(MenuPath, AMouseOpensAndClosesEachScreenOfTheMenuThenStartsAMatch) {
 
   ASSERT_NO_FATAL_FAILURE(click(dump, "", English("endlessgame")));
   std::ofstream(scriptPath) << script;
-  auto run = e2e::RunProgram({"--headless", "--input", scriptPath, "--frames", std::to_string(frame + 30), "--report",
-                              "--prefs", dir + "/last.db"});
+  auto run = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--frames",
+                              std::to_string(frame + 30), "--report", "--prefs", dir + "/last.db"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(json::parse(run.out, nullptr, false).value("mode", ""), "endless") << run.out;
   if (!HasFailure()) std::filesystem::remove_all(dir);

@@ -30,8 +30,8 @@ class Walk {
   json DumpAt(int at) {
     const std::string dump = dir_ + "/frame" + std::to_string(at) + ".json", script = dir_ + "/input.txt";
     std::ofstream(script) << script_;
-    auto r = RunProgram({"--headless", "--input", script, "--ui-dump", dump, "--at-frame", std::to_string(at),
-                         "--prefs", dir_ + "/walk" + std::to_string(runs_++) + ".db"});
+    auto r = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", script, "--ui-dump", dump, "--at-frame",
+                         std::to_string(at), "--prefs", dir_ + "/walk" + std::to_string(runs_++) + ".db"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return ReadJson(dump);
   }
@@ -143,13 +143,13 @@ TEST(OptionsWalk, SoundSwitchedOffStaysOffInTheNextRun) {
   // Both clicks on one store; then a new run on that store only opens the options.
   const std::string store = walk.dir() + "/kept.db", script = walk.dir() + "/off.txt";
   std::ofstream(script) << walk.script();
-  auto off = RunProgram(
-      {"--headless", "--input", script, "--frames", std::to_string(kMenuUp + 2 * kStep), "--prefs", store});
+  auto off = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", script, "--frames",
+                         std::to_string(kMenuUp + 2 * kStep), "--prefs", store});
   ASSERT_EQ(off.exitCode, 0) << off.err;
   std::ofstream(script, std::ios::trunc) << open;
   const std::string dump = walk.dir() + "/reopened.json";
-  auto again = RunProgram({"--headless", "--input", script, "--ui-dump", dump, "--at-frame",
-                           std::to_string(kMenuUp + kStep), "--prefs", store});
+  auto again = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", script, "--ui-dump", dump,
+                           "--at-frame", std::to_string(kMenuUp + kStep), "--prefs", store});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   auto labels = Labels(ReadJson(dump), "UI/Options/");
   EXPECT_EQ(labels["UI/Options/box/Sound/Switch/state"], en["off"]);

@@ -24,6 +24,11 @@ nlohmann::json Pack(const std::string& lang);
 // The English text of a language key, as the screens show it; "" when the pack lacks it.
 std::string English(const std::string& key);
 
+// The --today of a run that drives the menu and is not about the daily reward: a fresh store has no
+// reward due on this day (an absent last collection reads as this very day), so no panel covers the
+// menu.
+inline constexpr const char* kNoRewardDue = "1990-01-01";
+
 // A fresh empty folder for one test.
 std::string TempDir(const std::string& name);
 

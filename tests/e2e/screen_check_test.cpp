@@ -28,8 +28,8 @@ json* LabelAt(json& dump, const std::string& path) {
 TEST(ScreenCheck, PassesTheMenuAsDrawnAndFindsLabelsEmptyOrTooBig) {
   const std::string dir = e2e::TempDir("screen-check");
   const std::string shot = dir + "/menu.png", dumpPath = dir + "/menu.json";
-  auto r = e2e::RunProgram(
-      {"--headless", "--screenshot", shot, "--ui-dump", dumpPath, "--at-frame", "90", "--prefs", dir + "/prefs.db"});
+  auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--screenshot", shot, "--ui-dump", dumpPath,
+                            "--at-frame", "90", "--prefs", dir + "/prefs.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   testsupport::ScreenCheckResult ok = testsupport::CheckLabels(shot, dumpPath);
@@ -104,8 +104,8 @@ TEST(ScreenCheck, PassesTheMenuAsDrawnAndFindsLabelsEmptyOrTooBig) {
 TEST(ScreenCheck, LooksAtWhatAListShowsAndFindsAPanelsOwnPictureOverItsLabel) {
   const std::string dir = e2e::TempDir("screen-check-cover");
   const std::string shot = dir + "/menu.png", dumpPath = dir + "/menu.json";
-  auto r = e2e::RunProgram(
-      {"--headless", "--screenshot", shot, "--ui-dump", dumpPath, "--at-frame", "90", "--prefs", dir + "/prefs.db"});
+  auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--screenshot", shot, "--ui-dump", dumpPath,
+                            "--at-frame", "90", "--prefs", dir + "/prefs.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(testsupport::CoveredWithin(dumpPath, "UI/Menu").empty())
       << ::testing::PrintToString(testsupport::CoveredWithin(dumpPath, "UI/Menu"));

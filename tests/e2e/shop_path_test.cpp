@@ -64,7 +64,7 @@ TEST(ShopPath, AWeaponBoughtAndEquippedInTheShopIsInTheHumansHandsAtTheRelease) 
   auto dumpAt = [&](json* out) {
     std::ofstream(scriptPath) << script;
     const std::string dumpPath = dir + "/frame" + std::to_string(frame) + ".json";
-    auto r = e2e::RunProgram({"--headless", "--input", scriptPath, "--ui-dump", dumpPath, "--at-frame",
+    auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--ui-dump", dumpPath, "--at-frame",
                               std::to_string(frame), "--prefs", freshStore("run" + std::to_string(frame))});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     *out = ReadJson(dumpPath);
@@ -114,7 +114,8 @@ TEST(ShopPath, AWeaponBoughtAndEquippedInTheShopIsInTheHumansHandsAtTheRelease) 
   std::ofstream(scriptPath) << script;
   const std::string last = freshStore("last");
   auto run = e2e::RunProgram(
-      {"--headless", "--input", scriptPath, "--frames", std::to_string(frame + 200), "--report", "--prefs", last});
+      {"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--frames", std::to_string(frame + 200),
+       "--report", "--prefs", last});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const json report = json::parse(run.out, nullptr, false);
   EXPECT_EQ(report.value("mode", ""), "endless") << run.out;

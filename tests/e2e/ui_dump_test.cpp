@@ -29,8 +29,8 @@ constexpr int kMenuUp = 90;
 TEST(UIDump, TheMenuListsItsButtonsWithTheirTextsAndPlaces) {
   std::string dir = e2e::TempDir("uidump-menu");
   const std::string dumpPath = dir + "/menu.json", shot = dir + "/menu.png";
-  auto r = RunProgram({"--headless", "--ui-dump", dumpPath, "--screenshot", shot, "--at-frame", std::to_string(kMenuUp),
-                       "--prefs", dir + "/prefs.db"});
+  auto r = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--ui-dump", dumpPath, "--screenshot", shot,
+                       "--at-frame", std::to_string(kMenuUp), "--prefs", dir + "/prefs.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(shot)) << "a screenshot of the same frame is written too";
   json dump = ReadJson(dumpPath);
@@ -92,16 +92,16 @@ TEST(UIDump, AButtonFoundByItsTextAndClickedStartsItsMode) {
   };
   // Without the click the run stays on the menu.
   std::string base = e2e::TempDir("uidump-noclick");
-  auto idle = RunProgram(
-      {"--headless", "--frames", std::to_string(kMenuUp + 30), "--report", "--prefs", base + "/prefs.db"});
+  auto idle = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--frames", std::to_string(kMenuUp + 30),
+                          "--report", "--prefs", base + "/prefs.db"});
   EXPECT_EQ(json::parse(idle.out, nullptr, false).value("mode", ""), "menu") << idle.out;
   // The adventure button opens the adventure screen first: adventure_path_test.cpp goes on from there.
   for (const Case& c : {Case{"endlessgame", "endless"}}) {
     SCOPED_TRACE(c.key);
     std::string dir = e2e::TempDir(std::string("uidump-click-") + c.mode);
     const std::string dumpPath = dir + "/menu.json";
-    auto look = RunProgram(
-        {"--headless", "--ui-dump", dumpPath, "--at-frame", std::to_string(kMenuUp), "--prefs", dir + "/look.db"});
+    auto look = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--ui-dump", dumpPath, "--at-frame",
+                            std::to_string(kMenuUp), "--prefs", dir + "/look.db"});
     ASSERT_EQ(look.exitCode, 0) << look.err;
     json dump = ReadJson(dumpPath);
     const json* b = ButtonWithText(dump, English(c.key));
@@ -111,8 +111,8 @@ TEST(UIDump, AButtonFoundByItsTextAndClickedStartsItsMode) {
     const std::string script = dir + "/click.txt";
     std::ofstream(script) << kMenuUp << " tap " << x << " " << y << "\n";
 
-    auto run = RunProgram({"--headless", "--input", script, "--frames", std::to_string(kMenuUp + 30), "--report",
-                           "--prefs", dir + "/run.db"});
+    auto run = RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", script, "--frames",
+                           std::to_string(kMenuUp + 30), "--report", "--prefs", dir + "/run.db"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(json::parse(run.out, nullptr, false).value("mode", ""), c.mode) << run.out;
     if (!HasFailure()) std::filesystem::remove_all(dir);
@@ -122,7 +122,8 @@ TEST(UIDump, AButtonFoundByItsTextAndClickedStartsItsMode) {
 TEST(UIDump, ADumpThatCannotBeWrittenFailsTheRunInOneLine) {
   std::string dir = e2e::TempDir("uidump-fail");
   const std::string path = dir + "/no-such-folder/menu.json";
-  auto r = RunProgram({"--headless", "--ui-dump", path, "--at-frame", "3", "--prefs", dir + "/prefs.db"});
+  auto r = RunProgram(
+      {"--headless", "--today", e2e::kNoRewardDue, "--ui-dump", path, "--at-frame", "3", "--prefs", dir + "/prefs.db"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -13,6 +13,7 @@
 #include "engine/render/render_components.h"
 #include "engine/input/input.h"
 #include "game/gameplay_scene.h"
+#include "progress/persisten_data.h"
 
 void RegisterAllComponentTypes() {
   static bool done = false;
@@ -59,6 +60,9 @@ void GameTest::SetUp() {
   engine::Log::ClearLines();
   SDKManager::GetInstance()->ClearCalls();
   QelResolve::ClearRequests();
+  // Today's daily reward is taken, so the menu opens bare, as on any later start of the day.
+  PersistenData::SaveRewardProgress(0);
+  engine::Log::ClearLines();  // the line that saving writes
   game = BuildGameplayScene(engine.scene());
   game->playerPrefab = SmallStickman();
   engine.StepFrame();

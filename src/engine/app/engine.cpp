@@ -15,7 +15,8 @@ Engine::Engine(EngineConfig config)
     : config_(config),
       random_(config.seed),
       physics_(std::make_unique<PhysicsWorld>()),
-      prefs_(std::make_unique<MemoryPrefs>()) {
+      prefs_(std::make_unique<MemoryPrefs>()),
+      clock_(std::make_unique<SystemClock>()) {
   previous_ = g_current;
   g_current = this;
   Time::SetCurrent(&time_);
@@ -33,6 +34,10 @@ Engine::~Engine() {
 
 void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) {
   if (prefs) prefs_ = std::move(prefs);
+}
+
+void Engine::SetClock(std::unique_ptr<Clock> clock) {
+  if (clock) clock_ = std::move(clock);
 }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }

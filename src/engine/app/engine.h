@@ -1,8 +1,8 @@
 #pragma once
-// The engine: owns the clocks, the random source, the scene, the physics world and the preference
-// store, and runs frames. One frame: input, the physics steps that are due (each: physics-step
-// callbacks, the world step, contact callbacks, routines waiting for the step), frame callbacks,
-// delayed calls and routines, after-frame callbacks, drawing, end-of-frame destroys.
+// The engine: owns the clocks (game time and the calendar), the random source, the scene, the physics world and the
+// preference store, and runs frames. One frame: input, the physics steps that are due (each: physics-step callbacks,
+// the world step, contact callbacks, routines waiting for the step), frame callbacks, delayed calls and routines,
+// after-frame callbacks, drawing, end-of-frame destroys.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
+#include "engine/time/clock.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   Prefs& prefs() { return *prefs_; }
   void SetPrefs(std::unique_ptr<Prefs> prefs);
+  // The local calendar; the device's own unless a run pins the day.
+  const Clock& clock() const { return *clock_; }
+  void SetClock(std::unique_ptr<Clock> clock);
   const EngineConfig& config() const { return config_; }
 
   void AddSystem(std::unique_ptr<EngineSystem> system);
@@ -70,6 +74,7 @@ class Engine {
   Random random_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Clock> clock_;
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Engine* previous_ = nullptr;
