@@ -7,6 +7,7 @@
 
 #include "character/character_health.h"
 #include "character/character_information.h"
+#include "character/stickman_probe.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
 #include "control/controller.h"
@@ -33,6 +34,12 @@ Vec3 BodyOf(const CharacterInformation& c) { return c.mainRig ? c.mainRig->posit
 // Run direction along world z towards `to`; the stick's x is its negative (the controller runs with
 // Move(-x)).
 float Towards(float from, float to) { return to < from ? -1.0f : 1.0f; }
+
+// Lying where it fell, not still coming down (a drop from the sky, one knocked flying).
+bool Resting(const Weapon& w) {
+  const engine::Rigidbody* body = w.body.get();
+  return !body || body->isKinematic() || body->velocity().SqrLength() < 0.25f;
+}
 
 }  // namespace
 
@@ -150,8 +157,9 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
     const Vec3 w = weapon->transform().position();
     run = Towards(self.z, w.z);
     goal = w;
-    // Up onto the ledge it lies on; the second push of the stick is the air jump.
-    if (w.y > self.y + 0.6f && std::abs(w.z - self.z) < 2.5f) jump = true;
+    // Up onto the ledge it lies on; the second push of the stick is the air jump. One still falling
+    // is waited for: leaping at it in the air lands wherever the catch happens, often in a gap.
+    if (w.y > self.y + 0.6f && std::abs(w.z - self.z) < 2.5f && Resting(*weapon)) jump = true;
     // An opponent in the way gets struck on the run.
     if (enemy && enemyDistance < punchReach) attack = true;
   } else if (enemy) {
@@ -181,7 +189,8 @@ void Autopilot::Play(Controller& ctrl, CharacterInformation& me) {
       }
       attack = enemyDistance < punchReach;
     }
-    if (e.y > self.y + 1.5f && d < 3) jump = true;
+    // Up to one that stands above; one that is only jumping comes down again.
+    if (e.y > self.y + 1.5f && d < 3 && enemy->isGrounded) jump = true;
   }
   // Never off the arena: at its edge it stands (and fights) instead, and a gap on the way is jumped;
   // held there long, it takes a jump that lands across, room to stop or not.
@@ -213,7 +222,8 @@ void Autopilot::UsePowerUps(Controller& ctrl, CharacterInformation& me, int oppo
     // No heal left in stock: a few seconds untouchable instead.
     if (health->currentHealth <= before) ctrl.UseImmoPowerUp();
   }
-  if (sinceFreeze_ >= freezeEvery && opponentsNear >= 2) {
+  // Only on its feet: opponents frozen on top of a stickman that lies down pin it there.
+  if (sinceFreeze_ >= freezeEvery && opponentsNear >= 2 && stickman_probe::IsUpright(me)) {
     sinceFreeze_ = 0;
     ctrl.UseFreezePowerUp();
   }

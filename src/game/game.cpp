@@ -158,6 +158,21 @@ void Game::OnFrame() {
   }
 }
 
+void Game::OnPhysicsStep() {
+  // The dead lie where they fell but are no longer in the way of the living: a body tangled in a
+  // corpse, or pinned under one, could not get up. Two slots touch only while neither is a corpse.
+  engine::Engine* e = scene().engine();
+  if (!e) return;
+  // A slot out of play (a duel's empty ones) has no bodies in the world: left as it is.
+  auto corpse = [&](int i) {
+    return i < static_cast<int>(players.size()) && players[i] && !players[i]->isAlive &&
+           players[i]->gameObject()->activeInHierarchy();
+  };
+  for (int i = 0; i < kPlayerLayers; ++i)
+    for (int j = i + 1; j < kPlayerLayers; ++j)
+      e->physics().SetLayerCollision(kFirstPlayerLayer + i, kFirstPlayerLayer + j, !corpse(i) && !corpse(j));
+}
+
 void Game::OnDestroyed() {
   for (auto& p : players)
     if (p)

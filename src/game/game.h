@@ -163,6 +163,7 @@ class Game : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  void OnPhysicsStep() override;
   void OnDestroyed() override;
 
  private:

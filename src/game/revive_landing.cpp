@@ -112,6 +112,11 @@ bool ReviveLanding::MoveLands(const engine::PhysicsWorld& physics, const Charact
       if (c && IsArenaPiece(c->gameObject())) return false;
     if (!LandsOnArena(physics, p, view)) return false;
   }
+  const float way = move.Length();
+  if (way > 0) {
+    auto hit = physics.Raycast(MainBody(who), move * (1 / way), way, ArenaLayers());
+    if (hit && IsArenaPiece(hit->gameObject.get())) return false;
+  }
   // Not on the very brink either: a body landing there topples over it.
   const engine::Vec3 main = MainBody(who) + move;
   if (view && !view->Contains(main, kViewMargin)) return false;

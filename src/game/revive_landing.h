@@ -34,7 +34,8 @@ class ReviveLanding {
   static bool LandsOnArena(const engine::PhysicsWorld& physics, engine::Vec3 from, const std::optional<View>& view);
 
   // Whether every body of `who`, moved by `move`, is inside `view`, out of the arena's geometry and
-  // over arena ground, with ground a little way to either side of its main body too.
+  // over arena ground, with ground a little way to either side of its main body too; and whether its
+  // main body gets there through open air (a lift through a ceiling would land it on the roof).
   static bool MoveLands(const engine::PhysicsWorld& physics, const CharacterInformation& who, engine::Vec3 move,
                         const std::optional<View>& view);
 

@@ -1,8 +1,7 @@
 // The autopilot plays the human slot only through the stick and the buttons: with control off its
 // stick and button presses change nothing; with control on it runs at opponents, strikes in reach,
-// jumps with one push of the stick at a time, closes in when its shots hit nothing for long, uses
-// power-ups, answers the revive offer, and in a real
-// match walks to a dropped weapon and picks it up.
+// jumps with one push of the stick at a time (but not at a weapon still falling), closes in when its shots hit nothing
+// for long, uses power-ups, answers the revive offer, and in a real match walks to a dropped weapon and picks it up.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "combat/weapon.h"
 #include "control/autopilot.h"
 #include "controller_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/scene/scene.h"
 #include "game/gameplay_scene.h"
@@ -131,6 +131,26 @@ TEST_F(AutopilotTest, JumpsForAWeaponAboveWithOnePushOfTheStickAtATime) {
   }
   EXPECT_GE(jumps, 2) << "a jump and its air jump at least";
   EXPECT_LE(jumps, pushes);
+}
+
+// A drop still coming down is waited for under it: a leap to catch it in the air lands wherever the
+// catch happens, over a gap as often as not.
+TEST_F(AutopilotTest, WaitsUnderAWeaponThatIsStillFalling) {
+  Bind();
+  engine::GameObject* o = w->engine.scene().CreateObject("weapon");
+  const Vec3 above = me->mainRig->position() + Vec3{0, 3, 0.5f};
+  o->transform().SetPosition(above);
+  auto* body = o->AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  o->AddComponent<Weapon>()->body = body;
+  int pushes = 0;
+  for (int i = 0; i < FramesFor(1); ++i) {
+    body->SetVelocity({0, -3, 0});
+    o->transform().SetPosition(above);
+    Frames(1);
+    pushes += stick->externalValue.y > Controller::kJumpThreshold;
+  }
+  EXPECT_EQ(pushes, 0);
 }
 
 TEST_F(AutopilotTest, FreezesTwoOpponentsNearbyAndHealsWhenLow) {

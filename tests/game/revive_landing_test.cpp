@@ -86,11 +86,12 @@ class ReviveLandingTest : public RealStickmanGameTest {
 TEST_F(ReviveLandingTest, ARevivedHumanComesDownInSightOntoTheArena) {
   struct Case {
     const char* what;
-    int map;         // 0 flat, 2 the pit
-    Vec3 diesAt;     // where its main body is put to die: over the pit it falls onto the bottom bound
-    bool shot;       // killed there at once by an opponent, else by what it falls onto
-    int opponentOn;  // a spawn point an opponent is moved onto first, or -1
-    int landsAt;     // the spawn point it must come down at; -1: lifted straight up
+    int map;             // 0 flat, 2 the pit, 10 the roofed laser hall
+    Vec3 diesAt;         // where its main body is put to die: over the pit it falls onto the bottom bound
+    bool shot;           // killed there at once by an opponent, else by what it falls onto
+    int opponentOn;      // a spawn point an opponent is moved onto first, or -1
+    int landsAt;         // the spawn point it must come down at; -1: lifted straight up
+    bool lying = false;  // laid on its back along the floor to die
   };
   // Without the computer the opponents stand on spawn points 1 to 3: the human's own is the free one.
   const std::vector<Case> cases = {
@@ -100,6 +101,8 @@ TEST_F(ReviveLandingTest, ARevivedHumanComesDownInSightOntoTheArena) {
       {"killed beside the left kill bound", 0, {0, 1, 14.4f}, false, -1, 0},
       {"killed on the open floor, the lift above the view", 0, {0, 1.3f, 1}, true, -1, 0},
       {"its own spawn point taken", 0, {0, 1, 14.4f}, false, 0, 1},
+      // The hall's ceiling is in sight: a lift through it would land on the roof, out of the fight.
+      {"killed lying on the floor of a roofed hall", 10, {0, 0.15f, 4.2f}, true, -1, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,6 +111,10 @@ TEST_F(ReviveLandingTest, ARevivedHumanComesDownInSightOntoTheArena) {
     if (c.opponentOn >= 0) {
       MoveTo(*Player(1), SpawnPoint(c.opponentOn) + Vec3{0, 0.3f, 0});
       Frames(60);
+    }
+    if (c.lying) {
+      engine::GameObject* root = Human()->tweener ? Human()->tweener->gameObject() : Human()->gameObject();
+      root->transform().SetRotation(engine::Quat::Euler(90, 0, 0));
     }
     MoveTo(*Human(), c.diesAt);
     if (c.shot) Human()->GetComponent<CharacterHealth>()->TakeDamage(1000, Player(1), false);
