@@ -137,11 +137,13 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   };
   // Switches off, for this pass, the sweeps of bodies with nothing near their way. `moving`: the pass
   // that moves the bodies one by one, so each other body may be anywhere on its own way by then.
-  void HoldIdleSweeps(btScalar dt, bool moving);
+  // With `keep`, nothing is switched off: the bodies whose sweeps must run are listed there instead.
+  void HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBody*>* keep = nullptr);
   void ReleaseHeldSweeps();
   std::vector<Bound> bounds_, byGroup_;
   std::vector<Group> groups_;
   std::vector<std::pair<btRigidBody*, btScalar>> held_;  // body, its own motion threshold
+  std::vector<btRigidBody*> sweepers_;
 };
 
 struct WorldImpl {

@@ -42,6 +42,8 @@ namespace {
 // Room beyond a swept sphere's radius within which a shape counts as near: far more than the
 // closeness at which Bullet's sweep calls it a hit.
 constexpr btScalar kSweepSlack = 0.05f;
+// A body whose squared motion is below this share of its squared threshold surely does not sweep.
+constexpr btScalar kSureSlower = 0.99f;
 
 bool Overlap(const btVector3& alo, const btVector3& ahi, const btVector3& blo, const btVector3& bhi) {
   return alo.x() <= bhi.x() && blo.x() <= ahi.x() && alo.y() <= bhi.y() && blo.y() <= ahi.y() && alo.z() <= bhi.z() &&
@@ -51,9 +53,17 @@ bool Overlap(const btVector3& alo, const btVector3& ahi, const btVector3& blo, c
 }  // namespace
 
 void SweptWorld::createPredictiveContacts(btScalar dt) {
-  HoldIdleSweeps(dt, false);
-  btDiscreteDynamicsWorld::createPredictiveContacts(dt);
-  ReleaseHeldSweeps();
+  if (!skipIdle) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    return;
+  }
+  // As Bullet's pass, given only the bodies that may sweep: it leaves the others at their hit
+  // fraction of 1 and otherwise untouched.
+  releasePredictiveContacts();
+  sweepers_.clear();
+  HoldIdleSweeps(dt, false, &sweepers_);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+  if (!sweepers_.empty()) createPredictiveContactsInternal(sweepers_.data(), static_cast<int>(sweepers_.size()), dt);
 }
 
 void SweptWorld::integrateTransforms(btScalar dt) {
@@ -62,14 +72,14 @@ void SweptWorld::integrateTransforms(btScalar dt) {
   ReleaseHeldSweeps();
 }
 
-void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving) {
+void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBody*>* keep) {
   if (!skipIdle) return;
   // Nothing to hold when no body is fast enough to sweep.
   bool any = false;
   for (int i = 0; i < m_nonStaticRigidBodies.size() && !any; ++i) {
     const btRigidBody* body = m_nonStaticRigidBodies[i];
     any = body->getCcdMotionThreshold() != 0 &&
-          (body->getLinearVelocity() * dt).length2() > body->getCcdSquareMotionThreshold();
+          (body->getLinearVelocity() * dt).length2() > body->getCcdSquareMotionThreshold() * kSureSlower;
   }
   if (!any) return;
   // Every object's reach, in groups of one filter each (a stickman's limbs share one), with the
@@ -144,7 +154,8 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving) {
     if (!body->getCollisionShape()->isConvex() || !body->getBroadphaseHandle()) continue;
     const btVector3 from = body->getWorldTransform().getOrigin();
     const btVector3 to = from + body->getLinearVelocity() * dt;
-    if ((to - from).length2() <= body->getCcdSquareMotionThreshold()) continue;  // no sweep anyway
+    // No sweep anyway (with room for any rounding between this and Bullet's own test).
+    if ((to - from).length2() <= body->getCcdSquareMotionThreshold() * kSureSlower) continue;
     const btScalar reach = body->getCcdSweptSphereRadius() + kSweepSlack;
     const btVector3 r(reach, reach, reach);
     btVector3 lo = from, hi = from;
@@ -161,9 +172,13 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving) {
         near = byGroup_[k].object != body && Overlap(lo, hi, byGroup_[k].lo, byGroup_[k].hi);
       if (near) break;
     }
-    if (near) continue;
-    held_.emplace_back(body, threshold);
+    if (near) {
+      if (keep) keep->push_back(body);
+      continue;
+    }
     ++skipped;
+    if (keep) continue;
+    held_.emplace_back(body, threshold);
     body->setCcdMotionThreshold(0);
   }
 }
