@@ -311,6 +311,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         offscreen->RequestScreenshot(options.screenshotFile, options.screenshotFrame);
       // The dump is of a drawn frame, its texts measured as a window would measure them.
       if (dump) offscreen->RequestDraw(options.screenshotFrame);
+    } else {
+      eng.SetPicturesUnseen(true);
     }
   } else {
     std::string windowError;

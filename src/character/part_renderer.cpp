@@ -1,6 +1,8 @@
 #include "character/part_renderer.h"
 
+#include "engine/app/engine.h"
 #include "engine/render/line_renderer.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/game_object.h"
 
 void PartRenderer::OnStart() {
@@ -10,6 +12,8 @@ void PartRenderer::OnStart() {
 }
 
 void PartRenderer::OnFrame() {
+  // The line is only ever looked at.
+  if (const engine::Engine* e = scene().engine(); e && e->picturesUnseen()) return;
   engine::LineRenderer* l = line.get();
   if (!l) return;
   if (l->positionCount() != static_cast<int>(transforms.size()))

@@ -65,6 +65,11 @@ class Engine {
   void StepFrame(float realSeconds);
   void RunFrames(int64_t frames);
 
+  // Nothing this engine runs is ever drawn (a headless run with no screenshot or dump): components
+  // whose only result is a picture may leave their work undone.
+  bool picturesUnseen() const { return picturesUnseen_; }
+  void SetPicturesUnseen(bool unseen) { picturesUnseen_ = unseen; }
+
   void RequestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -79,6 +84,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Engine* previous_ = nullptr;
   bool quit_ = false;
+  bool picturesUnseen_ = false;
 };
 
 }  // namespace engine

@@ -118,10 +118,11 @@ Vec3 ConfigurableJoint::angles() const {
 
 float ConfigurableJoint::pivotSeparation() const {
   if (!state_) return 0;
-  btGeneric6DofSpring2Constraint* c = state_->constraint.get();
-  c->calculateTransforms();
-  return static_cast<float>(
-      (c->getCalculatedTransformA().getOrigin() - c->getCalculatedTransformB().getOrigin()).length());
+  const btGeneric6DofSpring2Constraint* c = state_->constraint.get();
+  // Only the two pivots, placed as Bullet places them (its full update also works out every angle).
+  const btVector3 a = c->getRigidBodyA().getCenterOfMassTransform() * c->getFrameOffsetA().getOrigin();
+  const btVector3 b = c->getRigidBodyB().getCenterOfMassTransform() * c->getFrameOffsetB().getOrigin();
+  return static_cast<float>((a - b).length());
 }
 
 // --- connecting -------------------------------------------------------------------------------------

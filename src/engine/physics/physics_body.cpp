@@ -174,6 +174,7 @@ void BuildShape(WorldImpl& w, BodyRecord& r) {
   r.unitInertia = unitInertia;
   r.minExtent = minExtent;
   r.body->setCollisionShape(r.shape ? r.shape.get() : &EmptyShape());
+  r.motionDisc = static_cast<float>(r.body->getCollisionShape()->getAngularMotionDisc());
   if (n > 0) {
     r.body->setFriction(r.colliders[0]->friction());
     r.body->setRestitution(r.colliders[0]->restitution());

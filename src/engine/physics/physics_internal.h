@@ -57,6 +57,7 @@ struct BodyRecord {
   Vec3 builtScale{1, 1, 1};
   Vec3 unitInertia{1, 1, 1};  // principal moments for a mass of 1
   float minExtent = 0;        // for CCD
+  float motionDisc = 0;       // the shape's reach from the body's centre, turned any way
   float maxAngularVelocity = 7;
   float maxLinearVelocity = 0;  // 0: none
   int blastSteps = 0;           // steps left in which a blast may carry the body past that limit
@@ -110,6 +111,41 @@ struct PairRecord {
   uint32_t first = 0, count = 0;  // points: [first, first+count) for side 0, then the same mirrored
 };
 
+// Bullet's world, with one saving: a fast body sweeps its path (continuous collision) only when something
+// it may meet lies near that path. A sweep with nothing within reach finds nothing, so leaving it out
+// changes no result; the sweeps that are left run as Bullet runs them, in the same order.
+class SweptWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool skipIdle = true;
+  int64_t skipped = 0;
+
+ protected:
+  void createPredictiveContacts(btScalar dt) override;
+  void integrateTransforms(btScalar dt) override;
+
+ private:
+  struct Bound {
+    btVector3 lo, hi;
+    int group = 0;  // index in groups_
+    const btCollisionObject* object = nullptr;
+  };
+  struct Group {
+    int group = 0, mask = 0;  // Bullet's filter
+    btVector3 lo, hi;         // all its members' bounds
+    size_t begin = 0, end = 0;
+  };
+  // Switches off, for this pass, the sweeps of bodies with nothing near their way. `moving`: the pass
+  // that moves the bodies one by one, so each other body may be anywhere on its own way by then.
+  // With `keep`, nothing is switched off: the bodies whose sweeps must run are listed there instead.
+  void HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBody*>* keep = nullptr);
+  void ReleaseHeldSweeps();
+  std::vector<Bound> bounds_, byGroup_;
+  std::vector<Group> groups_;
+  std::vector<std::pair<btRigidBody*, btScalar>> held_;  // body, its own motion threshold
+  std::vector<btRigidBody*> sweepers_;
+};
+
 struct WorldImpl {
   WorldImpl();
   ~WorldImpl();
@@ -118,7 +154,7 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SweptWorld world{&dispatcher, &broadphase, &solver, &config};
   btEmptyShape emptyShape;
 
   uint32_t rows[32];

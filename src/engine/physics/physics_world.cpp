@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <cstdio>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -33,6 +34,159 @@ void PreTick(btDynamicsWorld* world, btScalar) {
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 
 }  // namespace
+
+// --- sweeps -----------------------------------------------------------------------------------------
+
+namespace {
+
+// Room beyond a swept sphere's radius within which a shape counts as near: far more than the
+// closeness at which Bullet's sweep calls it a hit.
+constexpr btScalar kSweepSlack = 0.05f;
+// A body whose squared motion is below this share of its squared threshold surely does not sweep.
+constexpr btScalar kSureSlower = 0.99f;
+
+bool Overlap(const btVector3& alo, const btVector3& ahi, const btVector3& blo, const btVector3& bhi) {
+  return alo.x() <= bhi.x() && blo.x() <= ahi.x() && alo.y() <= bhi.y() && blo.y() <= ahi.y() && alo.z() <= bhi.z() &&
+         blo.z() <= ahi.z();
+}
+
+}  // namespace
+
+void SweptWorld::createPredictiveContacts(btScalar dt) {
+  if (!skipIdle) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    return;
+  }
+  // As Bullet's pass, given only the bodies that may sweep: it leaves the others at their hit
+  // fraction of 1 and otherwise untouched.
+  releasePredictiveContacts();
+  sweepers_.clear();
+  HoldIdleSweeps(dt, false, &sweepers_);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+  if (!sweepers_.empty()) createPredictiveContactsInternal(sweepers_.data(), static_cast<int>(sweepers_.size()), dt);
+}
+
+void SweptWorld::integrateTransforms(btScalar dt) {
+  HoldIdleSweeps(dt, true);
+  btDiscreteDynamicsWorld::integrateTransforms(dt);
+  ReleaseHeldSweeps();
+}
+
+void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBody*>* keep) {
+  if (!skipIdle) return;
+  // Nothing to hold when no body is fast enough to sweep.
+  bool any = false;
+  for (int i = 0; i < m_nonStaticRigidBodies.size() && !any; ++i) {
+    const btRigidBody* body = m_nonStaticRigidBodies[i];
+    any = body->getCcdMotionThreshold() != 0 &&
+          (body->getLinearVelocity() * dt).length2() > body->getCcdSquareMotionThreshold() * kSureSlower;
+  }
+  if (!any) return;
+  // Every object's reach, in groups of one filter each (a stickman's limbs share one), with the
+  // group's overall box: a sweep far from a whole stickman is done with it in one test.
+  bounds_.clear();
+  groups_.clear();
+  const btCollisionObjectArray& objects = getCollisionObjectArray();
+  size_t last = 0;
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject* o = objects[i];
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !o->getCollisionShape()) continue;
+    Bound b;
+    b.object = o;
+    const btRigidBody* body = btRigidBody::upcast(o);
+    if (body && body->isActive() && !body->isStaticOrKinematicObject()) {
+      // Turned any way about its centre, anywhere between where it is and where its velocity takes it
+      // (the pass that moves bodies moves them one by one).
+      const auto* rec = static_cast<const BodyRecord*>(o->getUserPointer());
+      const btScalar disc = rec ? rec->motionDisc : o->getCollisionShape()->getAngularMotionDisc();
+      const btVector3 from = body->getWorldTransform().getOrigin();
+      const btVector3 r(disc, disc, disc);
+      b.lo = from;
+      b.hi = from;
+      if (moving) {
+        const btVector3 to = from + body->getLinearVelocity() * dt;
+        b.lo.setMin(to);
+        b.hi.setMax(to);
+      }
+      b.lo -= r;
+      b.hi += r;
+    } else {
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), b.lo, b.hi);
+    }
+    // Objects of one group mostly come one after another.
+    size_t g = last < groups_.size() && groups_[last].group == proxy->m_collisionFilterGroup &&
+                       groups_[last].mask == proxy->m_collisionFilterMask
+                   ? last
+                   : 0;
+    while (g < groups_.size() &&
+           (groups_[g].group != proxy->m_collisionFilterGroup || groups_[g].mask != proxy->m_collisionFilterMask))
+      ++g;
+    last = g;
+    if (g == groups_.size()) {
+      Group fresh;
+      fresh.group = proxy->m_collisionFilterGroup;
+      fresh.mask = proxy->m_collisionFilterMask;
+      fresh.lo = b.lo;
+      fresh.hi = b.hi;
+      groups_.push_back(fresh);
+    } else {
+      groups_[g].lo.setMin(b.lo);
+      groups_[g].hi.setMax(b.hi);
+    }
+    ++groups_[g].end;  // a count until the members are laid out
+    b.group = static_cast<int>(g);
+    bounds_.push_back(b);
+  }
+  // Members laid out group by group.
+  size_t at = 0;
+  for (Group& g : groups_) {
+    g.begin = at;
+    at += g.end;
+    g.end = g.begin;
+  }
+  byGroup_.resize(bounds_.size());
+  for (const Bound& b : bounds_) byGroup_[groups_[static_cast<size_t>(b.group)].end++] = b;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    const btScalar threshold = body->getCcdMotionThreshold();
+    if (threshold == 0 || !body->isActive() || body->isStaticOrKinematicObject()) continue;
+    if (!body->getCollisionShape()->isConvex() || !body->getBroadphaseHandle()) continue;
+    const btVector3 from = body->getWorldTransform().getOrigin();
+    const btVector3 to = from + body->getLinearVelocity() * dt;
+    // No sweep anyway (with room for any rounding between this and Bullet's own test).
+    if ((to - from).length2() <= body->getCcdSquareMotionThreshold() * kSureSlower) continue;
+    const btScalar reach = body->getCcdSweptSphereRadius() + kSweepSlack;
+    const btVector3 r(reach, reach, reach);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo -= r;
+    hi += r;
+    const int group = body->getBroadphaseHandle()->m_collisionFilterGroup;
+    const int mask = body->getBroadphaseHandle()->m_collisionFilterMask;
+    bool near = false;
+    for (const Group& g : groups_) {
+      if (!(g.group & mask) || !(group & g.mask) || !Overlap(lo, hi, g.lo, g.hi)) continue;
+      for (size_t k = g.begin; k < g.end && !near; ++k)
+        near = byGroup_[k].object != body && Overlap(lo, hi, byGroup_[k].lo, byGroup_[k].hi);
+      if (near) break;
+    }
+    if (near) {
+      if (keep) keep->push_back(body);
+      continue;
+    }
+    ++skipped;
+    if (keep) continue;
+    held_.emplace_back(body, threshold);
+    body->setCcdMotionThreshold(0);
+  }
+}
+
+void SweptWorld::ReleaseHeldSweeps() {
+  for (auto& [body, threshold] : held_) body->setCcdMotionThreshold(threshold);
+  held_.clear();
+}
 
 // --- the world --------------------------------------------------------------------------------------
 
@@ -573,6 +727,9 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::DispatchContacts() { impl_->Dispatch(); }
+
+void PhysicsWorld::SetSkipIdleSweeps(bool skip) { impl_->world.skipIdle = skip; }
+int64_t PhysicsWorld::sweepsSkipped() const { return impl_->world.skipped; }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->dynamics.size()); }
 int PhysicsWorld::staticCount() const { return static_cast<int>(impl_->statics.size()); }

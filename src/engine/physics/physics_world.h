@@ -85,6 +85,10 @@ class PhysicsWorld {
   int staticCount() const;       // static colliders in the simulation
   int jointCount() const;        // connected joints
   int contactPairCount() const;  // collider pairs touching after the last step
+  // Fast bodies with nothing near their way skip Bullet's sweep for them (it would find nothing). On by
+  // default; off, every sweep runs, to compare against.
+  void SetSkipIdleSweeps(bool skip);
+  int64_t sweepsSkipped() const;  // since the world was made
 
   // For the physics components only.
   physics_detail::WorldImpl& impl() { return *impl_; }

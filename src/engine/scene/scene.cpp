@@ -72,7 +72,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 // --- lifecycle -------------------------------------------------------------------------------------
 
 void Scene::Register(Component* c) {
-  if (c->overrides_) listsDirty_ = true;
+  if (c->overrides_) NoteCallbacks(c);
   if (construction_ > 0) {
     pendingCreate_.push_back(c);
     return;
@@ -140,22 +140,53 @@ void Scene::RebuildCallbackLists() {
       if (c->overrides_ & Component::kAfterFrameBit) afterFrameList_.push_back(c.get());
     }
   listsDirty_ = false;
+  listsHoled_ = false;
+}
+
+void Scene::NoteCallbacks(Component* c) {
+  // The newest object's newest component is where a rebuild would put it: last. (A walk in progress
+  // passes over it, as it has not started.) Anything else waits for a rebuild.
+  GameObject* o = c->owner_;
+  if (listsDirty_ || objects_.empty() || objects_.back().get() != o || o->components_.back().get() != c) {
+    listsDirty_ = true;
+    return;
+  }
+  if (c->overrides_ & Component::kPhysicsStepBit) physicsStepList_.push_back(c);
+  if (c->overrides_ & Component::kFrameBit) frameList_.push_back(c);
+  if (c->overrides_ & Component::kAfterFrameBit) afterFrameList_.push_back(c);
 }
 
 void Scene::DropFromCallbackLists(Component* c) {
   if (!c->overrides_) return;
-  listsDirty_ = true;
-  // Only a walk in progress needs the entry gone now (a callback that clears the scene).
-  if (walking_ == 0) return;
+  // Its place is emptied now (a walk in progress must not meet it) and closed up before the next walk.
+  auto drop = [&](std::vector<Component*>& list, unsigned char bit) {
+    if (!(c->overrides_ & bit)) return;
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it == list.end()) return;
+    *it = nullptr;
+    listsHoled_ = true;
+  };
+  drop(physicsStepList_, Component::kPhysicsStepBit);
+  drop(frameList_, Component::kFrameBit);
+  drop(afterFrameList_, Component::kAfterFrameBit);
+}
+
+void Scene::CloseCallbackListHoles() {
   for (auto* list : {&physicsStepList_, &frameList_, &afterFrameList_})
-    std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+    std::erase(*list, static_cast<Component*>(nullptr));
+  listsHoled_ = false;
 }
 
 // Components created during the walk are not in the list: they have not started yet, so a walk of the
 // objects themselves would not call them either.
 template <class Fn>
 void Scene::ForEachLive(std::vector<Component*>& list, Fn&& fn) {
-  if (listsDirty_ && walking_ == 0) RebuildCallbackLists();
+  if (walking_ == 0) {
+    if (listsDirty_)
+      RebuildCallbackLists();
+    else if (listsHoled_)
+      CloseCallbackListHoles();
+  }
   ++walking_;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
@@ -341,6 +372,7 @@ void Scene::Clear() {
   frameList_.clear();
   afterFrameList_.clear();
   listsDirty_ = false;
+  listsHoled_ = false;
   pendingDestroy_.clear();
   pendingStart_.clear();
   pendingCreate_.clear();

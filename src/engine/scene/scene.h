@@ -108,8 +108,11 @@ class Scene {
   template <class Fn>
   void ForEachLive(std::vector<Component*>& list, Fn&& fn);
   void RebuildCallbackLists();
-  // A component leaves the lists (at the next rebuild; at once if a list is being walked).
+  // A component with callbacks joins the lists (at once where it goes last, else at the next rebuild).
+  void NoteCallbacks(Component* c);
+  // A component leaves the lists: its entries are emptied at once.
   void DropFromCallbackLists(Component* c);
+  void CloseCallbackListHoles();
 
   static std::map<std::string, Builder>& Builders();
 
@@ -134,7 +137,8 @@ class Scene {
   // every object and component would meet them; rebuilt when a component comes or goes.
   std::vector<Component*> physicsStepList_, frameList_, afterFrameList_;
   bool listsDirty_ = false;
-  int walking_ = 0;  // callback lists being walked
+  bool listsHoled_ = false;  // emptied entries wait to be closed up
+  int walking_ = 0;          // callback lists being walked
   int construction_ = 0;
   bool inFrame_ = false;
   std::string loadRequest_;

@@ -247,6 +247,59 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsASmallFastBodyAtAThinWall) {
   }
 }
 
+// Fast bodies that fly free, hit a thin wall, a floor and one another:
+// leaving out the sweeps of the ones with nothing near must leave every pose bit for bit as it was.
+TEST_F(PhysicsTest, SkippedSweepsChangeNoPose) {
+  auto run = [](bool skip, int64_t* skipped) {
+    Engine e;
+    e.physics().SetSkipIdleSweeps(skip);
+    MakeFloor(e, 0);
+    MakeBox(e, "wall", {6, 2, 0}, {0.1f, 4, 4}, 0);
+    std::vector<Rigidbody*> bodies;
+    // A heavy ball that moves first in a step, from well past a small one's way into it: the small
+    // one's sweep, later in the same pass, must still meet it.
+    GameObject* heavy = MakeSphere(e, "heavy", {1.35f, 10, 15}, 0.1f, 5);
+    heavy->GetComponent<Rigidbody>()->SetVelocity({-60, 0, 0});
+    bodies.push_back(heavy->GetComponent<Rigidbody>());
+    GameObject* ball = MakeSphere(e, "ball", {0, 10, 15}, 0.05f, 0.1f);
+    ball->GetComponent<Rigidbody>()->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    ball->GetComponent<Rigidbody>()->SetVelocity({40, 0, 0});
+    bodies.push_back(ball->GetComponent<Rigidbody>());
+    for (int i = 0; i < 12; ++i) {
+      const float fi = static_cast<float>(i);
+      GameObject* o = i % 3 == 2 ? MakeBox(e, "box", {-4 + fi * 0.7f, 1 + 0.3f * fi, 0.2f * fi}, {0.1f, 0.3f, 0.1f}, 1)
+                                 : MakeSphere(e, "ball", {-4 + fi * 0.7f, 1 + 0.3f * fi, 0.2f * fi}, 0.05f, 0.1f);
+      Rigidbody* rb = o->GetComponent<Rigidbody>();
+      rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+      // Some at the wall, some at one another, some down at the floor.
+      rb->SetVelocity({i % 2 ? 40.0f : -25.0f, i % 4 == 0 ? -30.0f : 5.0f, i % 3 ? 10.0f : -10.0f});
+      rb->SetAngularVelocity({0, 0, 20});
+      bodies.push_back(rb);
+    }
+    std::vector<Vec3> trace;
+    for (int f = 0; f < 120; ++f) {
+      e.StepFrame();
+      for (Rigidbody* rb : bodies) {
+        trace.push_back(rb->position());
+        trace.push_back(rb->velocity());
+      }
+    }
+    *skipped = e.physics().sweepsSkipped();
+    return trace;
+  };
+  int64_t skippedOn = 0, skippedOff = 0;
+  const std::vector<Vec3> on = run(true, &skippedOn);
+  const std::vector<Vec3> off = run(false, &skippedOff);
+  EXPECT_GT(skippedOn, 0) << "the scene has sweeps to leave out";
+  EXPECT_EQ(skippedOff, 0);
+  ASSERT_EQ(on.size(), off.size());
+  for (size_t i = 0; i < on.size(); ++i) {
+    ASSERT_EQ(on[i].x, off[i].x) << "at " << i;
+    ASSERT_EQ(on[i].y, off[i].y) << "at " << i;
+    ASSERT_EQ(on[i].z, off[i].z) << "at " << i;
+  }
+}
+
 TEST_F(PhysicsTest, ScaleAppliesToShapes) {
   MakeFloor(eng, 0);
   GameObject* box = MakeBox(eng, "big", {0, 3, 0}, {1, 1, 1}, 1);

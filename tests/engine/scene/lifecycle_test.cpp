@@ -285,6 +285,16 @@ struct LateAdder : Component {
   }
 };
 
+// Makes an object of its own with a component, from inside its first frame: the newest object's.
+struct Spawner : Component {
+  bool done = false;
+  void OnFrame() override {
+    if (done) return;
+    done = true;
+    scene().CreateObject("new")->AddComponent<FrameOnly>("n");
+  }
+};
+
 TEST_F(Lifecycle, PerStepAndPerFrameCallbacksGoInObjectOrder) {
   Scene& s = eng.scene();
   GameObject* a = s.CreateObject("a");
@@ -296,6 +306,7 @@ TEST_F(Lifecycle, PerStepAndPerFrameCallbacksGoInObjectOrder) {
   a->AddComponent<InheritsFrame>("a");
   b->AddComponent<FrameOnly>("b1");
   s.CreateObject("adder")->AddComponent<LateAdder>()->target = a;
+  s.CreateObject("spawner")->AddComponent<Spawner>();
   eng.StepFrame();
   trace.clear();
   eng.StepFrame();  // the late one joins now: created and started, then called from the next frame
@@ -305,8 +316,8 @@ TEST_F(Lifecycle, PerStepAndPerFrameCallbacksGoInObjectOrder) {
   eng.StepFrame();
   trace.clear();
   eng.StepFrame();
-  std::vector<std::string> want = {"late:step", "b2:step",    "a:frame", "late:frame",
-                                   "b1:frame",  "late:after", "b2:after"};
+  std::vector<std::string> want = {"late:step", "b2:step", "a:frame",    "late:frame",
+                                   "b1:frame",  "n:frame", "late:after", "b2:after"};
   EXPECT_EQ(trace, want);
 }
 
