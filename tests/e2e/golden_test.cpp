@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/match_start.h"
 #include "app/runner.h"
@@ -61,6 +62,19 @@ TEST(Golden, TheSeedOneEndlessReport) {
       {"--headless", "--autoplay", "--mode", "endless", "--seed", "1", "--report", "--prefs", dir + "/prefs.db"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   MatchesGolden("endless-seed1-report.json", r.out);
+}
+
+// Where the store lies moves every allocation of the run; the match must not follow memory addresses.
+TEST(Golden, AStoreElsewherePlaysTheSameMatch) {
+  const std::string dir = e2e::TempDir("golden_paths");
+  std::vector<std::string> reports;
+  for (const std::string& store : {dir + "/a.db", dir + "/a-store-kept-in-a-folder-with-a-much-longer-name.db"}) {
+    auto r = e2e::RunProgram({"--headless", "--autoplay", "--mode", "endless", "--seed", "1", "--frames", "3000",
+                              "--report", "--prefs", store});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    reports.push_back(r.out);
+  }
+  EXPECT_EQ(reports[0], reports[1]);
 }
 
 // The program's own start of an autoplayed endless match, in this process, so every body can be read.

@@ -278,15 +278,22 @@ void WorldImpl::RefreshFilter(BodyRecord& r) {
 }
 
 void WorldImpl::RefreshLayers(int a, int b) {
-  auto touch = [&](std::vector<BodyRecord*>& list) {
+  // Refreshed in the order the proxies were made: the order pairs come back in steers the solver, and
+  // the lists' own order follows memory addresses, which differ from run to run.
+  std::vector<BodyRecord*> touched;
+  auto gather = [&](std::vector<BodyRecord*>& list) {
     for (BodyRecord* r : list) {
       GameObject* o = r->object();
       int l = o ? o->layer() : 0;
-      if (l == a || l == b) RefreshFilter(*r);
+      if ((l == a || l == b) && r->inWorld && r->body->getBroadphaseHandle()) touched.push_back(r);
     }
   };
-  touch(dynamics);
-  touch(statics);
+  gather(dynamics);
+  gather(statics);
+  std::sort(touched.begin(), touched.end(), [](const BodyRecord* x, const BodyRecord* y) {
+    return x->body->getBroadphaseHandle()->m_uniqueId < y->body->getBroadphaseHandle()->m_uniqueId;
+  });
+  for (BodyRecord* r : touched) RefreshFilter(*r);
 }
 
 void WorldImpl::DropPair(btCollisionObject* a, btCollisionObject* b) {
