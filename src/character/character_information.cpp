@@ -175,6 +175,11 @@ void CharacterInformation::OnFrame() {
   Game* game = Game::instance;
   if (!game || !game->playerController || game->playerController->info.get() != this) return;
   // Only while time runs: a paused body keeps its last velocity, and a pause is no running.
-  if (DailyMissionController* missions = game->dailyMission.get(); missions && mainRig && dt > 0)
-    missions->AddMissionProgress(MissionType::Run, mainRig->velocity().Length() / 250.0f);
+  if (DailyMissionController* missions = game->dailyMission.get(); missions && mainRig && dt > 0) {
+    runUnreported_ += mainRig->velocity().Length() / 250.0f;
+    if (runUnreported_ >= 0.25f) {
+      missions->AddMissionProgress(MissionType::Run, runUnreported_);
+      runUnreported_ = 0;
+    }
+  }
 }

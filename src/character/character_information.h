@@ -83,6 +83,9 @@ class CharacterInformation : public engine::Component {
   void OnFrame() override;
 
  private:
+  // Distance run not yet handed to the missions: handed on a quarter unit at a time, so the store is
+  // not written every frame.
+  float runUnreported_ = 0;
   void PlayClip(const engine::AudioClipPtr& clip);
   bool released_ = false;  // the first release gives the bodies their tie-breaking spin
   std::vector<engine::Ref<engine::ConfigurableJoint>> joints_;  // parents before their children

@@ -319,15 +319,16 @@ TEST(BodyLife, OnlyThePlayersStickmanReportsRunProgress) {
     w.step->PlayRunAnimation();
     const float before = missions->reported[static_cast<size_t>(MissionType::Run)];
     float expected = 0;
-    w.Run(60, [&](int) {
+    w.Run(120, [&](int) {
       w.movement->Move(-1);
       expected += w.info->mainRig->velocity().Length() / 250.0f;
     });
     const float got = missions->reported[static_cast<size_t>(MissionType::Run)] - before;
     if (bound) {
-      EXPECT_GT(got, 0.5f * 60 * 2 / 250);  // at least 2 units/s on average
-      // Each frame reports the speed of that frame (read before the velocity above moves on).
-      EXPECT_NEAR(got, expected, 0.25f * expected);
+      EXPECT_GT(got, 2 * 2 / 250.0f * 60);  // at least 2 units/s on average
+      // Each frame adds the speed of that frame (read before the velocity above moves on), handed on
+      // a quarter unit at a time.
+      EXPECT_NEAR(got, expected, 0.25f + 0.1f * expected);
       // Paused, the body keeps its velocity but does not run.
       engine::Time::Current().timeScale = 0;
       const float paused = missions->reported[static_cast<size_t>(MissionType::Run)];
