@@ -64,8 +64,9 @@ TEST(ShopPath, AWeaponBoughtAndEquippedInTheShopIsInTheHumansHandsAtTheRelease) 
   auto dumpAt = [&](json* out) {
     std::ofstream(scriptPath) << script;
     const std::string dumpPath = dir + "/frame" + std::to_string(frame) + ".json";
-    auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--ui-dump", dumpPath, "--at-frame",
-                              std::to_string(frame), "--prefs", freshStore("run" + std::to_string(frame))});
+    auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--ui-dump", dumpPath,
+                              "--at-frame", std::to_string(frame), "--prefs",
+                              freshStore("run" + std::to_string(frame))});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     *out = ReadJson(dumpPath);
     ASSERT_TRUE(out->is_array()) << dumpPath;
@@ -113,9 +114,8 @@ TEST(ShopPath, AWeaponBoughtAndEquippedInTheShopIsInTheHumansHandsAtTheRelease) 
   ASSERT_NO_FATAL_FAILURE(click(dump, "UI/Ingame/Pregame/SelectWeapon/card/Start", ""));
   std::ofstream(scriptPath) << script;
   const std::string last = freshStore("last");
-  auto run = e2e::RunProgram(
-      {"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--frames", std::to_string(frame + 200),
-       "--report", "--prefs", last});
+  auto run = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--input", scriptPath, "--frames",
+                              std::to_string(frame + 200), "--report", "--prefs", last});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const json report = json::parse(run.out, nullptr, false);
   EXPECT_EQ(report.value("mode", ""), "endless") << run.out;
