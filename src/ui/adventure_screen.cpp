@@ -23,15 +23,6 @@ namespace {
 constexpr const char* kRowLayout = "ui/adventure_row.json";
 constexpr const char* kLevelLayout = "ui/adventure_level.json";
 
-// A copy of a part under `parent`, named for its index; the parent's grid places it.
-GameObject* Place(engine::Scene& s, const engine::Template& t, GameObject* parent, const std::string& name) {
-  GameObject* o = t.Instantiate(s, {}, engine::Quat::Identity(), &parent->transform());
-  if (!o) return nullptr;
-  o->name = name;
-  o->transform().SetLocalPosition({});
-  return o;
-}
-
 void WireLevel(GameObject* o, LevelItem* level) {
   level->locker = ui::BindObject(o, "locker");
   level->opener = ui::BindObject(o, "opener");
@@ -73,7 +64,7 @@ AdventureUI* BuildAdventureScreen(engine::Scene& s, GameObject* ui, Game* game) 
   const Storage* storage = Storage::instance();
   if (rows && storage) {
     for (size_t a = 0; a < storage->adventures.size(); ++a) {
-      GameObject* row = Place(s, *rowLayout, rows, "Row" + std::to_string(a));
+      GameObject* row = ui::PlaceCopy(s, *rowLayout, rows, "Row" + std::to_string(a));
       if (!row) continue;
       auto* item = row->AddComponent<AdventureItem>();
       item->lbName = ui::Bind<engine::UILabel>(row, "name");
@@ -81,7 +72,7 @@ AdventureUI* BuildAdventureScreen(engine::Scene& s, GameObject* ui, Game* game) 
       item->lbRequire = ui::Bind<engine::UILabel>(row, "require");
       GameObject* levels = ui::BindObject(row, "levels");
       for (size_t i = 0; levels && i < storage->adventures[a].connectedPrefabID.size(); ++i) {
-        GameObject* button = Place(s, *levelLayout, levels, "Level" + std::to_string(i));
+        GameObject* button = ui::PlaceCopy(s, *levelLayout, levels, "Level" + std::to_string(i));
         if (!button) continue;
         auto* level = button->AddComponent<LevelItem>();
         WireLevel(button, level);

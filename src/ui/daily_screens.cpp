@@ -21,14 +21,6 @@ namespace {
 constexpr const char* kMissionRow = "ui/daily_mission_row.json";
 constexpr const char* kRewardCell = "ui/daily_reward_cell.json";
 
-GameObject* Place(engine::Scene& s, const engine::Template& t, GameObject* parent, const std::string& name) {
-  GameObject* o = t.Instantiate(s, {}, engine::Quat::Identity(), &parent->transform());
-  if (!o) return nullptr;
-  o->name = name;
-  o->transform().SetLocalPosition({});
-  return o;
-}
-
 template <class T, class Fn>
 void OnClick(GameObject* root, const char* path, engine::Ref<T> target, Fn fn) {
   if (engine::UIButton* b = ui::BindButton(root, path))
@@ -60,7 +52,7 @@ DailyMissionUI* BuildDailyMissionScreen(engine::Scene& s, GameObject* ui, GameOb
   const int slots = controller && controller->slotCount >= 0 ? controller->slotCount
                                                              : DailyData::Current().missionSlots;
   for (int i = 0; rows && i < slots; ++i) {
-    GameObject* row = Place(s, *rowLayout, rows, "Row" + std::to_string(i));
+    GameObject* row = ui::PlaceCopy(s, *rowLayout, rows, "Row" + std::to_string(i));
     if (!row) continue;
     auto* item = row->AddComponent<DailyMissionPrefab>();
     item->misionOrder = i;
@@ -97,7 +89,7 @@ DailyRewardUI* BuildDailyRewardScreen(engine::Scene& s, GameObject* menu) {
   OnClick(root, "box/Close", self, [](DailyRewardUI& p) { p.Hide(); });
   GameObject* cells = ui::BindObject(root, "box/cells");
   for (size_t i = 0; cells && i < panel->rewards.size(); ++i) {
-    GameObject* cell = Place(s, *cellLayout, cells, "Cell" + std::to_string(i));
+    GameObject* cell = ui::PlaceCopy(s, *cellLayout, cells, "Cell" + std::to_string(i));
     if (!cell) continue;
     auto* item = cell->AddComponent<DailyRewardPrefab>();
     item->lbDay = ui::Bind<engine::UILabel>(cell, "day");

@@ -49,4 +49,12 @@ engine::UIButton* BindButton(engine::GameObject* root, const std::string& path) 
   return b;
 }
 
+GameObject* PlaceCopy(engine::Scene& s, const engine::Template& t, GameObject* parent, const std::string& name) {
+  GameObject* o = t.Instantiate(s, {}, engine::Quat::Identity(), &parent->transform());
+  if (!o) return nullptr;
+  o->name = name;
+  o->transform().SetLocalPosition({});
+  return o;
+}
+
 }  // namespace ui

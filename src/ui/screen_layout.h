@@ -9,6 +9,7 @@
 
 namespace engine {
 class Scene;
+class Template;
 class UIButton;
 }  // namespace engine
 
@@ -34,5 +35,9 @@ T* Bind(engine::GameObject* root, const std::string& path) {
 
 // The button at `path` (on the object or its first child that has one); nullptr when absent.
 engine::UIButton* BindButton(engine::GameObject* root, const std::string& path);
+
+// A copy of a part (a row, a cell) under `parent`, named for its index; the parent's grid places it.
+engine::GameObject* PlaceCopy(engine::Scene& s, const engine::Template& t, engine::GameObject* parent,
+                              const std::string& name);
 
 }  // namespace ui

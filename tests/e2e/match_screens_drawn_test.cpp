@@ -72,12 +72,6 @@ const json* Find(const json& dump, const std::string& kind, const std::string& t
   return nullptr;
 }
 
-bool Shows(const json& dump, const std::string& path) {
-  for (const json& w : dump)
-    if (w.value("path", "") == path) return true;
-  return false;
-}
-
 // Headless runs from the first frame, each replaying the taps so far: the widgets and the picture of
 // the frame asked for.
 class Walk {
@@ -134,9 +128,9 @@ constexpr int kLastLook = 12000;
 // The first frame that shows the widget at `path`: `hint` when it does (a frame found before on the
 // same run in another language), else the first of from, from + step, ...
 int FirstShowing(Walk& walk, const std::string& path, int from, int step, int hint, json* dump) {
-  if (hint > 0 && Shows(*dump = walk.At(hint), path)) return hint;
+  if (hint > 0 && e2e::Shows(*dump = walk.At(hint), path)) return hint;
   for (int f = from; f <= kLastLook; f += step)
-    if (Shows(*dump = walk.At(f), path)) return f;
+    if (e2e::Shows(*dump = walk.At(f), path)) return f;
   ADD_FAILURE() << path << " is never shown";
   return -1;
 }

@@ -26,12 +26,6 @@ const json* Find(const json& dump, const std::string& path, const std::string& t
   return nullptr;
 }
 
-bool Shows(const json& dump, const std::string& pathPrefix) {
-  for (const json& w : dump)
-    if (w.value("path", "").rfind(pathPrefix, 0) == 0) return true;
-  return false;
-}
-
 TEST(MenuPath, AMouseOpensAndClosesEachScreenOfTheMenuThenStartsAMatch) {
   const std::string dir = e2e::TempDir("menu-path");
   struct Step {
@@ -76,12 +70,12 @@ TEST(MenuPath, AMouseOpensAndClosesEachScreenOfTheMenuThenStartsAMatch) {
     frame += 30;  // the screen's pop-in is over
     ASSERT_NO_FATAL_FAILURE(dumpAt(frame, &dump));
     if (*s.opens) {
-      EXPECT_TRUE(Shows(dump, s.opens)) << s.opens;
+      EXPECT_TRUE(e2e::Shows(dump, s.opens)) << s.opens;
     }
     if (*s.closes) {
-      EXPECT_FALSE(Shows(dump, s.closes)) << s.closes;
+      EXPECT_FALSE(e2e::Shows(dump, s.closes)) << s.closes;
     }
-    EXPECT_TRUE(Shows(dump, "UI/Menu/Endless")) << "the menu stays behind";
+    EXPECT_TRUE(e2e::Shows(dump, "UI/Menu/Endless")) << "the menu stays behind";
   }
 
   ASSERT_NO_FATAL_FAILURE(click(dump, "", English("endlessgame")));

@@ -71,4 +71,10 @@ std::string English(const std::string& key) {
   return pack.is_object() ? pack.value(key, "") : "";
 }
 
+bool Shows(const nlohmann::json& dump, const std::string& pathPrefix) {
+  for (const nlohmann::json& w : dump)
+    if (w.value("path", "").rfind(pathPrefix, 0) == 0) return true;
+  return false;
+}
+
 }  // namespace e2e

@@ -29,6 +29,9 @@ std::string English(const std::string& key);
 // menu.
 inline constexpr const char* kNoRewardDue = "1990-01-01";
 
+// Whether a UI dump holds a widget whose path begins with `pathPrefix` (a whole path names one).
+bool Shows(const nlohmann::json& dump, const std::string& pathPrefix);
+
 // A fresh empty folder for one test.
 std::string TempDir(const std::string& name);
 

@@ -35,12 +35,6 @@ const json* Button(const json& dump, const std::string& path, const std::string&
   return nullptr;
 }
 
-bool Shows(const json& dump, const std::string& path) {
-  for (const json& w : dump)
-    if (w.value("path", "") == path) return true;
-  return false;
-}
-
 TEST(ShopPath, AWeaponBoughtAndEquippedInTheShopIsInTheHumansHandsAtTheRelease) {
   const std::string dir = e2e::TempDir("shop-path");
   const std::string preset = dir + "/preset.db";
@@ -108,7 +102,7 @@ TEST(ShopPath, AWeaponBoughtAndEquippedInTheShopIsInTheHumansHandsAtTheRelease) 
       found |= w.value("path", "") == s.shows && (s.label.empty() || w.value("text", "") == s.label);
     EXPECT_TRUE(found) << s.shows << " " << s.label;
   }
-  EXPECT_FALSE(Shows(dump, "UI/Shop")) << "the shop is closed";
+  EXPECT_FALSE(e2e::Shows(dump, "UI/Shop")) << "the shop is closed";
 
   // The card's start, then the countdown of 2.75 s and some play.
   ASSERT_NO_FATAL_FAILURE(click(dump, "UI/Ingame/Pregame/SelectWeapon/card/Start", ""));
