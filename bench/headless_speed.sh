@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How many times faster than real time a headless endless match runs: one whole match (the computer
-# plays the human slot, the match ends by itself at game over; seed 1 lasts 55 s of game time), three
+# plays the human slot, the match ends by itself at game over; seed 1 lasts 423 s of game time), three
 # runs, each with a fresh store so all three play the same match, best taken. Exits 1 when the best
 # run is below the goal or a run fails. It pins no CPU itself: to measure on one core, run it as
 # `taskset -c 0 bench/headless_speed.sh`.
