@@ -329,6 +329,13 @@ void Game::StartNewGame() {
       players[i]->isAlive = false;
       players[i]->gameObject()->SetActive(false);
     }
+  // Nor do they show on the HUD; the next match of another kind shows all four again.
+  for (int i = 0; ingameUI && i < 4; ++i) {
+    const bool shown = !duel || i < 2;
+    if (engine::UILabel* label = ingameUI->lbName[i].get()) label->gameObject()->SetActive(shown);
+    if (engine::UISprite* bar = ingameUI->sprHealthBar[i].get())
+      if (engine::Transform* frame = bar->transform().parent()) frame->gameObject()->SetActive(shown);
+  }
 
   Map* map = playingMap.get();
   for (int i = 0; i < 4; ++i) {

@@ -54,6 +54,8 @@ TEST_F(DuelTest, TwoEvenStickmenTheHumanArmedNoDropsNoCrates) {
     const bool inDuel = i < 2;
     EXPECT_EQ(game->players[i]->isAlive, inDuel);
     EXPECT_EQ(game->players[i]->gameObject()->activeSelf(), inDuel);
+    ASSERT_TRUE(game->ingameUI && game->ingameUI->lbName[i]);
+    EXPECT_EQ(game->ingameUI->lbName[i]->gameObject()->activeSelf(), inDuel) << "the HUD shows the two alone";
   }
   EXPECT_EQ(game->AlivePlayers(), 2);
   EXPECT_FLOAT_EQ(Health(0)->maxHealth, Health(1)->maxHealth);
