@@ -20,6 +20,7 @@
 #include <string>
 
 #include "count_main.h"
+#include "game_engine.h"
 #include "app/match_start.h"
 #include "app/runner.h"
 #include "app/scenes.h"
@@ -55,12 +56,7 @@ struct Match {
   std::string storePath;
 
   explicit Match(Store store) {
-    engine::Log::SetQuiet(true);
-    app::RegisterComponentTypes();
-    engine::UseAtlasSpriteSizes();
-    engine::EngineConfig config;
-    config.seed = kSeed;
-    engine = std::make_unique<engine::Engine>(config);
+    engine = MakeGameEngine(kSeed);
     if (store == Store::Sqlite) {
       storePath = FreshStorePath();
       std::string error;

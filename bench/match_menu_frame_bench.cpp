@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "game_engine.h"
 #include "app/match_start.h"
 #include "app/runner.h"
 #include "app/scenes.h"
@@ -31,12 +32,7 @@ struct Run {
   std::unique_ptr<engine::OffscreenCanvas> canvas;
 
   Run(const std::string& mode, bool drawn) {
-    engine::Log::SetQuiet(true);
-    app::RegisterComponentTypes();
-    engine::UseAtlasSpriteSizes();
-    engine::EngineConfig config;
-    config.seed = kSeed;
-    engine = std::make_unique<engine::Engine>(config);
+    engine = MakeGameEngine(kSeed);
     if (drawn) canvas = engine::OffscreenCanvas::Create();
     app::CurrentMatchRequest() = app::MatchRequest{mode, 0, 0};
     engine->scene().LoadSceneNow(app::kOpeningScene);

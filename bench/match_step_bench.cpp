@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "count_main.h"
+#include "game_engine.h"
 #include "app/match_start.h"
 #include "app/runner.h"
 #include "app/scenes.h"
@@ -57,12 +58,7 @@ struct Match {
   int next = 0;
 
   Match() {
-    engine::Log::SetQuiet(true);
-    app::RegisterComponentTypes();
-    engine::UseAtlasSpriteSizes();
-    engine::EngineConfig config;
-    config.seed = kSeed;
-    engine = std::make_unique<engine::Engine>(config);
+    engine = MakeGameEngine(kSeed);
     app::CurrentMatchRequest() = app::MatchRequest{"endless", 0, 0, true, false};
     engine->scene().LoadSceneNow(app::kOpeningScene);
     for (int i = 0; i < kWarmup; ++i) engine->StepFrame();

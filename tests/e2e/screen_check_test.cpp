@@ -25,11 +25,16 @@ json* LabelAt(json& dump, const std::string& path) {
   return nullptr;
 }
 
+// Frame 90 of the menu in a fresh folder `dir`: its screenshot menu.png and its dump menu.json.
+e2e::ProgramResult ShootMenu(const std::string& dir) {
+  return e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--screenshot", dir + "/menu.png", "--ui-dump",
+                          dir + "/menu.json", "--at-frame", "90", "--prefs", dir + "/prefs.db"});
+}
+
 TEST(ScreenCheck, PassesTheMenuAsDrawnAndFindsLabelsEmptyOrTooBig) {
   const std::string dir = e2e::TempDir("screen-check");
   const std::string shot = dir + "/menu.png", dumpPath = dir + "/menu.json";
-  auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--screenshot", shot, "--ui-dump", dumpPath,
-                            "--at-frame", "90", "--prefs", dir + "/prefs.db"});
+  auto r = ShootMenu(dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   testsupport::ScreenCheckResult ok = testsupport::CheckLabels(shot, dumpPath);
@@ -104,8 +109,7 @@ TEST(ScreenCheck, PassesTheMenuAsDrawnAndFindsLabelsEmptyOrTooBig) {
 TEST(ScreenCheck, LooksAtWhatAListShowsAndFindsAPanelsOwnPictureOverItsLabel) {
   const std::string dir = e2e::TempDir("screen-check-cover");
   const std::string shot = dir + "/menu.png", dumpPath = dir + "/menu.json";
-  auto r = e2e::RunProgram({"--headless", "--today", e2e::kNoRewardDue, "--screenshot", shot, "--ui-dump", dumpPath,
-                            "--at-frame", "90", "--prefs", dir + "/prefs.db"});
+  auto r = ShootMenu(dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(testsupport::CoveredWithin(dumpPath, "UI/Menu").empty())
       << ::testing::PrintToString(testsupport::CoveredWithin(dumpPath, "UI/Menu"));
