@@ -1,5 +1,6 @@
 #include "engine/app/engine.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/memory_prefs.h"
 
@@ -48,6 +49,7 @@ void Engine::StepFrame(float realSeconds) {
   int steps = time_.BeginFrame(realSeconds);
   Scene& sc = *scene_;
   sc.BeginFrame();
+  DeliverMessages();
   for (auto& s : systems_) s->BeforeFrame(*this);
   sc.RunStarts();
   for (int i = 0; i < steps; ++i) {
@@ -62,6 +64,15 @@ void Engine::StepFrame(float realSeconds) {
   sc.RunAfterFrame();
   for (auto& s : systems_) s->AfterFrame(*this);
   sc.EndFrame();
+}
+
+void Engine::DeliverMessages() {
+  for (PlatformMessage& m : messages_.TakeAll()) {
+    if (GameObject* o = scene_->Find(m.object))
+      o->SendMessage(m.method, m.text);
+    else
+      Log::Warning("message for missing object \"" + m.object.substr(0, 64) + "\" dropped");
+  }
 }
 
 void Engine::RunFrames(int64_t frames) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/platform_side.h"
 #include "engine/core/random.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
@@ -51,6 +52,14 @@ class Engine {
   void SetClock(std::unique_ptr<Clock> clock);
   const EngineConfig& config() const { return config_; }
 
+  // The phone's side (its activity), or null on a desktop, where outgoing calls go nowhere.
+  PlatformSide* platformSide() const { return platform_.get(); }
+  void SetPlatformSide(std::unique_ptr<PlatformSide> side) { platform_ = std::move(side); }
+  // Messages for scene objects by name, from any thread; delivered at the start of the next frame to
+  // the object's components (OnMessage). A message for an object that does not exist is dropped.
+  MessageQueue& messages() { return messages_; }
+  void DeliverMessages();
+
   void AddSystem(std::unique_ptr<EngineSystem> system);
   // The first system of a kind; each engine has its own (its input, its window).
   template <class T>
@@ -82,6 +91,8 @@ class Engine {
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unique_ptr<PlatformSide> platform_;
+  MessageQueue messages_;
   Engine* previous_ = nullptr;
   bool quit_ = false;
   bool picturesUnseen_ = false;

@@ -75,6 +75,8 @@ class Component : public Tracked {
   virtual void OnContactBegin(const Collision&) {}
   virtual void OnContactStay(const Collision&) {}
   virtual void OnContactEnd(const Collision&) {}
+  // A message sent to the object by name (from the platform side, or SendMessage).
+  virtual void OnMessage(const std::string& method, const std::string& text) {}
   // The object's layer changed (physics refreshes its filters here).
   virtual void OnLayerChanged() {}
 

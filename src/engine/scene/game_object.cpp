@@ -14,6 +14,12 @@ void GameObject::SetLayer(int layer) {
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnLayerChanged();
 }
 
+void GameObject::SendMessage(const std::string& method, const std::string& text) {
+  // A handler may add components; walk by index over the ones there now.
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) components_[i]->OnMessage(method, text);
+}
+
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;

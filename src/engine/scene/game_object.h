@@ -29,6 +29,8 @@ class GameObject : public Tracked {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
+  // Calls OnMessage(method, text) on each of this object's components, in order.
+  void SendMessage(const std::string& method, const std::string& text);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
