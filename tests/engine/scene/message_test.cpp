@@ -42,19 +42,20 @@ TEST(Messages, FromManyThreadsEachArrivesOnceInItsSendersOrder) {
   Engine eng;
   auto* inbox = eng.scene().CreateObject("SDKManager")->AddComponent<Inbox>();
   constexpr int kThreads = 4, kEach = 2500;
+  constexpr size_t kAll = size_t{kThreads} * kEach;
   std::vector<std::thread> senders;
   for (int t = 0; t < kThreads; ++t)
     senders.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) eng.messages().Post({"SDKManager", std::to_string(t), std::to_string(i)});
     });
   // Frames run while the senders post.
-  for (int frame = 0; frame < 1000000 && inbox->got.size() < size_t(kThreads * kEach); ++frame) {
+  for (int frame = 0; frame < 1000000 && inbox->got.size() < kAll; ++frame) {
     eng.StepFrame();
     std::this_thread::yield();
   }
   for (auto& s : senders) s.join();
   eng.StepFrame();
-  ASSERT_EQ(inbox->got.size(), size_t(kThreads * kEach));
+  ASSERT_EQ(inbox->got.size(), kAll);
   EXPECT_EQ(inbox->thread, std::this_thread::get_id());
   std::vector<int> next(kThreads, 0);
   for (auto& [sender, seq] : inbox->got) EXPECT_EQ(std::stoi(seq), next[std::stoi(sender)]++);
