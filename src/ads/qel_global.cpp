@@ -24,3 +24,6 @@ QelResolve& QelResolve::CallAds(const std::string& key, Callback callBack, Callb
 
 const std::vector<QelResolve::Request>& QelResolve::Requests() { return Log(); }
 void QelResolve::ClearRequests() { Log().clear(); }
+
+Channel QelGlobal::GetChannel() { return Channel::NONE; }
+void QelGlobal::MoreGame() {}

@@ -25,7 +25,14 @@ class QelResolve {
   static void ClearRequests();
 };
 
+// The distribution channels an ad configuration can be written for.
+enum class Channel { NONE, HUAWEI, XIAOMI, VIVO, OPPO, P_4399, TOUTIAO };
+
 class QelGlobal {
  public:
   static QelResolve StartAds() { return {}; }
+  // The active channel (NONE until the ad scheduler runs).
+  static Channel GetChannel();
+  // Opens the platform's more-games page.
+  static void MoreGame();
 };
