@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "character/character_information.h"
+#include "character/jump_rule.h"
 #include "engine/app/engine.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -165,9 +166,7 @@ class Look {
 bool Airborne(const CharacterInformation& who) { return !who.isGrounded && who.sinceGrounded > kAirborneAfter; }
 
 // A jump now would be one from the ground (or a wall), else the air jump if it is left.
-bool GroundJump(const CharacterInformation& who) {
-  return who.isGrounded || who.sinceGrounded < Tuning::Current().coyoteTime || !(who.wallNormal == Vec3::Zero());
-}
+bool GroundJump(const CharacterInformation& who) { return JumpRule::FromFooting(who); }
 bool CanJump(const CharacterInformation& who) { return GroundJump(who) || who.jumpTick >= 1; }
 
 // In the air: the run that lands it on footing, the wished one first; a jump only when it takes one.

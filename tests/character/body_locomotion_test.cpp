@@ -169,4 +169,33 @@ TEST(BodyLocomotion, AWallContactAllowsOneWallJump) {
   EXPECT_LT(fastest, kExplosionSpeed);
 }
 
+
+// Footing that is not the ground (a crate's top, a ledge caught by a hand) still gives a ground jump
+// to an upright stickman: one caught on a corner could otherwise neither fall nor jump. In the air it
+// is the air jump, and only once.
+TEST(BodyLocomotion, UprightOnFootingThatIsNotGroundJumpsAsFromTheGround) {
+  struct Case {
+    const char* floorTag;
+  };
+  for (const Case& c : {Case{"Ground"}, Case{"Untagged"}}) {
+    SCOPED_TRACE(c.floorTag);
+    BodyWorld w;
+    ASSERT_TRUE(w.info);
+    w.floor->tag = c.floorTag;
+    w.Run(60);
+    ASSERT_TRUE(stickman_probe::IsUpright(*w.info));
+    EXPECT_EQ(w.info->isGrounded, std::string(c.floorTag) == "Ground");
+    EXPECT_TRUE(JumpRule::FromFooting(*w.info));
+    w.info->jumpTick = 0;  // no air jump left: only footing can give this jump
+    const float before = w.info->mainRig->position().y;
+    ASSERT_TRUE(JumpRule::Try(*w.info, *w.movement, JumpRule::OffWall::StraightUp));
+    EXPECT_EQ(w.info->jumpTick, 1) << "a footing jump grants the air jump";
+    w.Run(12);
+    EXPECT_GT(w.info->mainRig->position().y, before + 0.3f);
+    EXPECT_FALSE(JumpRule::FromFooting(*w.info)) << "rising, it stands on nothing";
+    EXPECT_TRUE(JumpRule::Try(*w.info, *w.movement, JumpRule::OffWall::StraightUp));
+    EXPECT_FALSE(JumpRule::Try(*w.info, *w.movement, JumpRule::OffWall::StraightUp));
+  }
+}
+
 }  // namespace
