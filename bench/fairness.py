@@ -30,7 +30,7 @@ ROOT = os.path.dirname(HERE)
 CAUSES = ["fall", "punch", "weapon", "explosion", "laser"]
 DUEL_ARENAS = ["Flat", "Platforms", "Walls"]
 LYING_LIMIT = 4.0  # seconds a living, unfrozen stickman may lie down
-LOST_LIMIT = 1.0  # seconds a revived human may spend off-screen or on a kill bound
+LOST_LIMIT = 1.0  # seconds a revived human may spend off-screen before it lands, or on a kill bound
 SPEED_LIMIT = 60.0  # units per second, outside blasts
 
 
@@ -159,7 +159,7 @@ def endless_rows(table, reports, failures, seeds):
     table.add("endless: longest stretch a living, unfrozen stickman lies down (main body over 45° off vertical)",
               "%.1f s; %d of %d runs with a stickman over %.0f s" % (longest, lying_runs, n, LYING_LIMIT),
               "≤ %.0f s for every stickman in every run" % LYING_LIMIT, n > 0 and lying_runs == 0)
-    table.add("endless: revived human off-screen or on a kill bound (longest stretch)",
+    table.add("endless: revived human off-screen before it lands, or on a kill bound (longest stretch)",
               "%d of %d runs over %.0f s, %d over 3 s (%d runs had a revive); longest %.1f s"
               % (lost_runs, n, LOST_LIMIT, lost3_runs, revived, lost_most),
               "never (no run over %.0f s)" % LOST_LIMIT, n > 0 and lost_runs == 0)

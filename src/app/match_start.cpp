@@ -54,8 +54,11 @@ struct SlotStats {
   std::array<int, kDamageCauses> deaths{};
   double downNow = 0, longestDown = 0;  // alive, unfrozen and leaning past kDownTilt
   int revives = 0;
-  bool revived = false;                 // since its last revive, until it dies again
-  double lostNow = 0, longestLost = 0;  // revived, alive, unfrozen, and off-screen or on a kill bound
+  bool revived = false;  // since its last revive, until it dies again
+  bool landing = false;  // revived and not yet on its feet inside the view
+  // Revived, alive and unfrozen, and on a kill bound, or off-screen before it has landed: where it is
+  // afterwards is the fight's doing (a blast may still throw it off the arena), not the revive's.
+  double lostNow = 0, longestLost = 0;
 };
 
 std::array<SlotStats, 4>& Stats() {
@@ -76,12 +79,15 @@ MatchStats& Match() {
   return m;
 }
 
-// Outside the main camera's view, or near a collider tagged "KillOnTouch".
-bool LostFromPlay(const engine::Scene& scene, engine::PhysicsWorld& physics, const CharacterInformation& info) {
-  if (engine::Camera* cam = engine::Camera::MainIn(scene); cam && info.mainRig) {
-    const engine::Vec2 at = cam->WorldToScreen(info.mainRig->transform().position());
-    if (at.x < 0 || at.y < 0 || at.x > cam->canvasSize.x || at.y > cam->canvasSize.y) return true;
-  }
+bool OffScreen(const engine::Scene& scene, const CharacterInformation& info) {
+  engine::Camera* cam = engine::Camera::MainIn(scene);
+  if (!cam || !info.mainRig) return false;
+  const engine::Vec2 at = cam->WorldToScreen(info.mainRig->transform().position());
+  return at.x < 0 || at.y < 0 || at.x > cam->canvasSize.x || at.y > cam->canvasSize.y;
+}
+
+// Near a collider tagged "KillOnTouch".
+bool OnKillBound(engine::PhysicsWorld& physics, const CharacterInformation& info) {
   for (const auto& rb : info.rigidbodies) {
     if (!rb) continue;
     for (engine::Collider* c : physics.OverlapSphere(rb->transform().position(), kBoundReach))
@@ -156,7 +162,7 @@ class MatchStarter : public engine::Component {
       } else if (!st.wasAlive && info->isAlive && (info->cImmo || (st.health && !st.health->CanTakeDamage))) {
         // Back in the same wave, immortal for a while: a revive, not the next wave's respawn.
         ++st.revives;
-        st.revived = true;
+        st.revived = st.landing = true;
       }
       st.wasAlive = info->isAlive;
       if (!info->isAlive) {
@@ -175,7 +181,9 @@ class MatchStarter : public engine::Component {
       st.downNow = stickman_probe::TorsoTilt(*info) > kDownTilt ? st.downNow + dt : 0;
       st.longestDown = std::max(st.longestDown, st.downNow);
       if (st.revived) {
-        const bool lost = LostFromPlay(scene(), scene().engine()->physics(), *info);
+        const bool offScreen = OffScreen(scene(), *info);
+        if (st.landing && info->isGrounded && !offScreen) st.landing = false;
+        const bool lost = (st.landing && offScreen) || OnKillBound(scene().engine()->physics(), *info);
         st.lostNow = lost ? st.lostNow + dt : 0;
         st.longestLost = std::max(st.longestLost, st.lostNow);
       }
