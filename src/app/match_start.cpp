@@ -56,8 +56,9 @@ struct SlotStats {
   int revives = 0;
   bool revived = false;  // since its last revive, until it dies again
   bool landing = false;  // revived and not yet on its feet inside the view
-  // Revived, alive and unfrozen, and on a kill bound, or off-screen before it has landed: where it is
-  // afterwards is the fight's doing (a blast may still throw it off the arena), not the revive's.
+  // Revived, alive and unfrozen, and on a kill bound while it can be hurt (one that kills nobody), or
+  // off-screen before it has landed: where it is afterwards is the fight's doing (a blast may still
+  // throw it off the arena), and an immortal one on a bound dies there once its immortality ends.
   double lostNow = 0, longestLost = 0;
 };
 
@@ -183,7 +184,8 @@ class MatchStarter : public engine::Component {
       if (st.revived) {
         const bool offScreen = OffScreen(scene(), *info);
         if (st.landing && info->isGrounded && !offScreen) st.landing = false;
-        const bool lost = (st.landing && offScreen) || OnKillBound(scene().engine()->physics(), *info);
+        const bool mortal = st.health && st.health->CanTakeDamage;
+        const bool lost = (st.landing && offScreen) || (mortal && OnKillBound(scene().engine()->physics(), *info));
         st.lostNow = lost ? st.lostNow + dt : 0;
         st.longestLost = std::max(st.longestLost, st.lostNow);
       }
