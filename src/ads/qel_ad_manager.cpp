@@ -1,6 +1,7 @@
 #include "ads/qel_ad_manager.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "ads/qel_bridge.h"
 #include "ads/qel_test_ads.h"
@@ -107,7 +108,10 @@ void QelAdManager::InitAdParam() {
   ShowLog("current channel:" + name);
   const std::string folder = kAdFolder + name;
   std::vector<std::string> files;
-  if (engine::Resources::Exists(folder)) files = engine::Resources::List(folder);
+  // A channel without a folder has no ad units; that is no broken install.
+  std::error_code ec;
+  if (std::filesystem::is_directory(engine::Resources::Root() / folder, ec)) files = engine::Resources::List(folder);
+  else ShowLog("no ad units for " + name);
   for (const std::string& file : files) {
     if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
     std::optional<std::string> text = engine::Resources::LoadText(file);
@@ -328,8 +332,9 @@ void QelAdManager::RequestAd(QelShowAD* adShow, int32_t param, Callback callBack
     case ShowAdType::closeNativeBannerTemplate: b->CloseNativeBanner(param); break;
     case ShowAdType::showInterstitialAd:
     case ShowAdType::showInterstitialVideoAd:
-      interstitialCloseDict[param] = std::move(callBack);
-      interstitialClosePauseDict[param] = std::move(resume);
+      // The bridge shows every interstitial under one slot, so that is the slot its close reports.
+      interstitialCloseDict[QelBridge::kShowSlot] = std::move(callBack);
+      interstitialClosePauseDict[QelBridge::kShowSlot] = std::move(resume);
       b->ShowInterstitialAd(param);
       break;
     case ShowAdType::showRewardVideo: ShowRewardVideo(QelBridge::kShowSlot, std::move(callBack)); break;
