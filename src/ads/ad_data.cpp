@@ -134,13 +134,24 @@ std::optional<AdData> AdData::Parse(const json& j, std::string_view file, Channe
     return std::nullopt;
   };
   if (!j.is_object()) return fail("is not a JSON object");
-  static constexpr std::array<const char*, 36> known{
-      "kind",       "channel",     "adType",     "showKey",     "closeKey",   "openId",     "param",
-      "limit",      "style",       "adId",       "testAdId",    "isFirst",    "isInterval", "interval",
-      "stopInterval", "isPause",   "isCD",       "CDTime",      "stopCDTime", "isDealyTime", "delayTime",
-      "isRefresh",  "refreshTime", "isRemoveKey", "removeKey",  "isBannerRefreshForScene", "sceneName",
-      "height",     "width",       "alignAdType", "top",        "left",       "bottom",     "right",
-      "comment",    "name"};
+  static constexpr std::array<const char*, 36> known{"kind",         "channel",
+                                                     "adType",       "showKey",
+                                                     "closeKey",     "openId",
+                                                     "param",        "limit",
+                                                     "style",        "adId",
+                                                     "testAdId",     "isFirst",
+                                                     "isInterval",   "interval",
+                                                     "stopInterval", "isPause",
+                                                     "isCD",         "CDTime",
+                                                     "stopCDTime",   "isDealyTime",
+                                                     "delayTime",    "isRefresh",
+                                                     "refreshTime",  "isRemoveKey",
+                                                     "removeKey",    "isBannerRefreshForScene",
+                                                     "sceneName",    "height",
+                                                     "width",        "alignAdType",
+                                                     "top",          "left",
+                                                     "bottom",       "right",
+                                                     "comment",      "name"};
   AdData d;
   d.channel = folder;
   Reader r(j);
@@ -152,17 +163,16 @@ std::optional<AdData> AdData::Parse(const json& j, std::string_view file, Channe
     d.channel = *ch;
   }
   ok = ok && r.Enum("adType", d.adType, InitByName, QelType::InitAdTypeFromInt) && r.Text("showKey", d.showKey) &&
-       r.Text("closeKey", d.closeKey) && r.Text("openId", d.openId) &&
-       r.Int("param", d.param, 0, INT32_MAX) && r.Int("limit", d.limit, -1, INT32_MAX) && r.Text("style", d.style) &&
-       r.Text("adId", d.adId) && r.Text("testAdId", d.testAdId) && r.Flag("isFirst", d.isFirst) &&
-       r.Flag("isInterval", d.isInterval) && r.Int("interval", d.interval, 0, kMaxInterval) &&
-       r.Flag("stopInterval", d.stopInterval) && r.Flag("isPause", d.isPause) && r.Flag("isCD", d.isCD) &&
-       r.Int("CDTime", d.CDTime, 0, kMaxSeconds) && r.Flag("stopCDTime", d.stopCDTime) &&
-       r.Flag("isDealyTime", d.isDealyTime) && r.Int("delayTime", d.delayTime, 0, kMaxSeconds) &&
-       r.Flag("isRefresh", d.isRefresh) && r.Int("refreshTime", d.refreshTime, 0, kMaxSeconds) &&
-       r.Flag("isRemoveKey", d.isRemoveKey) && r.Text("removeKey", d.removeKey) &&
-       r.Flag("isBannerRefreshForScene", d.isBannerRefreshForScene) && r.Text("sceneName", d.sceneName) &&
-       r.Text("height", d.height) && r.Text("width", d.width) &&
+       r.Text("closeKey", d.closeKey) && r.Text("openId", d.openId) && r.Int("param", d.param, 0, INT32_MAX) &&
+       r.Int("limit", d.limit, -1, INT32_MAX) && r.Text("style", d.style) && r.Text("adId", d.adId) &&
+       r.Text("testAdId", d.testAdId) && r.Flag("isFirst", d.isFirst) && r.Flag("isInterval", d.isInterval) &&
+       r.Int("interval", d.interval, 0, kMaxInterval) && r.Flag("stopInterval", d.stopInterval) &&
+       r.Flag("isPause", d.isPause) && r.Flag("isCD", d.isCD) && r.Int("CDTime", d.CDTime, 0, kMaxSeconds) &&
+       r.Flag("stopCDTime", d.stopCDTime) && r.Flag("isDealyTime", d.isDealyTime) &&
+       r.Int("delayTime", d.delayTime, 0, kMaxSeconds) && r.Flag("isRefresh", d.isRefresh) &&
+       r.Int("refreshTime", d.refreshTime, 0, kMaxSeconds) && r.Flag("isRemoveKey", d.isRemoveKey) &&
+       r.Text("removeKey", d.removeKey) && r.Flag("isBannerRefreshForScene", d.isBannerRefreshForScene) &&
+       r.Text("sceneName", d.sceneName) && r.Text("height", d.height) && r.Text("width", d.width) &&
        r.Enum("alignAdType", d.alignAdType, AlignByName, QelType::AlignAdTypeFromInt) && r.Text("top", d.top) &&
        r.Text("left", d.left) && r.Text("bottom", d.bottom) && r.Text("right", d.right);
   if (!ok) return fail(r.error);

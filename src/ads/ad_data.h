@@ -47,7 +47,8 @@ struct AdData {
 
   // The asset of `file` (its resource path), loaded from the folder of channel `folder`; nullopt
   // with `*error` saying what is wrong when the text is no such asset.
-  static std::optional<AdData> Parse(const nlohmann::json& j, std::string_view file, Channel folder, std::string* error);
+  static std::optional<AdData> Parse(const nlohmann::json& j, std::string_view file, Channel folder,
+                                     std::string* error);
   // The channel a class name sets ("VIVOData" -> VIVO), or nullopt.
   static std::optional<Channel> ChannelOfKind(std::string_view kind);
   // The slot number of a unit with no `param` of its own: stable for the file, positive.
@@ -82,8 +83,8 @@ struct QelShowAD {
 struct QelAdEditor {
   Channel channel = Channel::NONE;
   bool isTest = false;
-  bool isRefresh = false;             // banner rotation and scene banners
-  float setBannerIntervalTime = 30;   // seconds between two banner requests of the rotation
+  bool isRefresh = false;            // banner rotation and scene banners
+  float setBannerIntervalTime = 30;  // seconds between two banner requests of the rotation
   bool testAds = false;
   bool isLog = true;
 

@@ -110,8 +110,10 @@ void QelAdManager::InitAdParam() {
   std::vector<std::string> files;
   // A channel without a folder has no ad units; that is no broken install.
   std::error_code ec;
-  if (std::filesystem::is_directory(engine::Resources::Root() / folder, ec)) files = engine::Resources::List(folder);
-  else ShowLog("no ad units for " + name);
+  if (std::filesystem::is_directory(engine::Resources::Root() / folder, ec))
+    files = engine::Resources::List(folder);
+  else
+    ShowLog("no ad units for " + name);
   for (const std::string& file : files) {
     if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
     std::optional<std::string> text = engine::Resources::LoadText(file);
@@ -164,7 +166,9 @@ void QelAdManager::InitAd(InitAdType adType, const std::string& adId, const std:
       b->InitNativeInterstitialAd("NativeStyle" + style + "_" + adId, openId, param, limit);
       break;
     case InitAdType::initRewardVideo: b->InitRewardVideo(adId, openId, param, limit); break;
-    case InitAdType::initNativePatch: b->InitNativePatch("NativePatch" + style + "_" + adId, openId, param, limit); break;
+    case InitAdType::initNativePatch:
+      b->InitNativePatch("NativePatch" + style + "_" + adId, openId, param, limit);
+      break;
     case InitAdType::initNativeInterstitialTemplate:
       b->InitNativeInterstitialAd(plain ? adId : "templet_" + adId, openId, param, limit);
       break;
@@ -361,7 +365,9 @@ bool QelAdManager::IsRewardAdAvaliable(const std::string& key) const {
   auto stored = adParamPool.find(key);
   std::optional<QelShowAD> r = stored != adParamPool.end() ? std::optional(stored->second) : SearchAdParam(key);
   if (!r) return false;
-  auto it = rewardReadyDict.find(r->param);
+  // Reward videos are shown, and so reported ready, under the one slot.
+  const int32_t slot = r->showAdType == ShowAdType::showRewardVideo ? QelBridge::kShowSlot : r->param;
+  auto it = rewardReadyDict.find(slot);
   return it != rewardReadyDict.end() && it->second;
 }
 
@@ -420,9 +426,7 @@ bool QelAdManager::RunAndRemove(std::map<int32_t, Callback>& dict, const std::st
   return static_cast<bool>(cb);
 }
 
-void QelAdManager::RewardVideo(const std::string& param) {
-  RunAndRemove(rewardCompleteDict, param);
-}
+void QelAdManager::RewardVideo(const std::string& param) { RunAndRemove(rewardCompleteDict, param); }
 
 void QelAdManager::RewardFailVideo(const std::string& param) {
   std::optional<int32_t> slot = Slot(param);

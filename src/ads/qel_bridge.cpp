@@ -50,7 +50,8 @@ bool QelBridge::SystemIsEnglish() const {
   // The plain C locale of a desktop speaks English.
   if (tag.empty() || tag == "C" || tag == "POSIX" || tag.rfind("C.", 0) == 0) return true;
   return tag.size() >= 2 && std::tolower(static_cast<unsigned char>(tag[0])) == 'e' &&
-         std::tolower(static_cast<unsigned char>(tag[1])) == 'n' && (tag.size() == 2 || !std::isalpha(static_cast<unsigned char>(tag[2])));
+         std::tolower(static_cast<unsigned char>(tag[1])) == 'n' &&
+         (tag.size() == 2 || !std::isalpha(static_cast<unsigned char>(tag[2])));
 }
 
 void QelBridge::OnCreate() {
@@ -72,7 +73,9 @@ void QelBridge::Init4(const char* method, const std::string& adId, const std::st
 }
 void QelBridge::Call1(const char* method, int32_t param) { Send(method, {param}); }
 
-void QelBridge::InitBanner(const std::string& a, const std::string& o, int32_t p, int32_t l) { Init4("initBanner", a, o, p, l); }
+void QelBridge::InitBanner(const std::string& a, const std::string& o, int32_t p, int32_t l) {
+  Init4("initBanner", a, o, p, l);
+}
 void QelBridge::InitInterstitialAd(const std::string& a, const std::string& o, int32_t p, int32_t l) {
   Init4("initInterstitialAd", a, o, p, l);
 }
@@ -88,7 +91,9 @@ void QelBridge::InitRewardVideo(const std::string& a, const std::string& o, int3
 void QelBridge::InitNativePatch(const std::string& a, const std::string& o, int32_t p, int32_t l) {
   Init4("initNativePatch", a, o, p, l);
 }
-void QelBridge::InitSpecAd(const std::string& a, const std::string& o, int32_t p, int32_t l) { Init4("initSpecAd", a, o, p, l); }
+void QelBridge::InitSpecAd(const std::string& a, const std::string& o, int32_t p, int32_t l) {
+  Init4("initSpecAd", a, o, p, l);
+}
 void QelBridge::InitFullVideo(const std::string& a, const std::string& o, int32_t p, int32_t l) {
   Init4("initFullVideo", a, o, p, l);
 }
@@ -177,8 +182,12 @@ void QelBridge::onAdComplete(const std::string& text) {
 }
 
 void QelBridge::OnMessage(const std::string& method, const std::string& text) {
-  if (method == "onAdReady") onAdReady(text);
-  else if (method == "onAdClose") onAdClose(text);
-  else if (method == "onAdFailed") onAdFailed(text);
-  else if (method == "onAdComplete") onAdComplete(text);
+  if (method == "onAdReady")
+    onAdReady(text);
+  else if (method == "onAdClose")
+    onAdClose(text);
+  else if (method == "onAdFailed")
+    onAdFailed(text);
+  else if (method == "onAdComplete")
+    onAdComplete(text);
 }

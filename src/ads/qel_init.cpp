@@ -17,7 +17,8 @@ QelAdEditor QelInit::LoadSettings() {
   std::optional<QelAdEditor> read;
   if (!j.is_discarded()) read = QelAdEditor::Parse(j, &why);
   if (!read) {
-    engine::Log::Error(std::string(QelAdManager::kSettings) + ".json skipped: " + why + "; the ad settings' defaults are used");
+    engine::Log::Error(std::string(QelAdManager::kSettings) + ".json skipped: " + why +
+                       "; the ad settings' defaults are used");
     return editor;
   }
   return *read;

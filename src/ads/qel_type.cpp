@@ -13,13 +13,20 @@ constexpr std::array<std::pair<Channel, const char*>, 9> kChannels{{{Channel::NO
                                                                     {Channel::P_233, "P_233"},
                                                                     {Channel::P_4399, "P_4399"},
                                                                     {Channel::Manual, "Manual"}}};
-constexpr std::array<Channel, 9> kChannelList{Channel::NONE,   Channel::OPPO,  Channel::VIVO,
+constexpr std::array<Channel, 9> kChannelList{Channel::NONE,   Channel::OPPO,   Channel::VIVO,
                                               Channel::XIAOMI, Channel::HUAWEI, Channel::TOPON,
                                               Channel::P_233,  Channel::P_4399, Channel::Manual};
-constexpr std::array<const char*, 11> kInitNames{
-    "initBanner",       "initInterstitialAd",          "initNativeBanner",         "initNativeInterstitialAd",
-    "initRewardVideo",  "initNativePatch",             "initNativeInterstitialTemplate", "initNativeBannerTemplate",
-    "initIcon",         "initFullVideo",               "initInterstitialVideoAd"};
+constexpr std::array<const char*, 11> kInitNames{"initBanner",
+                                                 "initInterstitialAd",
+                                                 "initNativeBanner",
+                                                 "initNativeInterstitialAd",
+                                                 "initRewardVideo",
+                                                 "initNativePatch",
+                                                 "initNativeInterstitialTemplate",
+                                                 "initNativeBannerTemplate",
+                                                 "initIcon",
+                                                 "initFullVideo",
+                                                 "initInterstitialVideoAd"};
 }  // namespace
 
 namespace QelType {

@@ -6,7 +6,17 @@
 #include <string_view>
 
 // The distribution channels an ad configuration can be written for.
-enum class Channel : int32_t { NONE = 0, OPPO = 1, VIVO = 2, XIAOMI = 3, HUAWEI = 4, TOPON = 5, P_233 = 6, P_4399 = 7, Manual = 8 };
+enum class Channel : int32_t {
+  NONE = 0,
+  OPPO = 1,
+  VIVO = 2,
+  XIAOMI = 3,
+  HUAWEI = 4,
+  TOPON = 5,
+  P_233 = 6,
+  P_4399 = 7,
+  Manual = 8
+};
 
 // The kind of ad unit to initialise on the phone's side.
 enum class InitAdType : int32_t {
@@ -43,7 +53,14 @@ enum class ShowAdType : int32_t {
   showFullVideo = 15,
 };
 
-enum class AlignAdType : int32_t { TOP_LEFT = 0, TOP_RIGHT = 1, TOP_CENTER = 2, BOTTOM_LEFT = 3, BOTTOM_RIGHT = 4, BOTTOM_CENTER = 5 };
+enum class AlignAdType : int32_t {
+  TOP_LEFT = 0,
+  TOP_RIGHT = 1,
+  TOP_CENTER = 2,
+  BOTTOM_LEFT = 3,
+  BOTTOM_RIGHT = 4,
+  BOTTOM_CENTER = 5
+};
 
 // What an ad id was initialised as.
 struct Ads {

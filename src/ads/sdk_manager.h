@@ -29,7 +29,7 @@ class SDKManager {
   static constexpr const char* kNotReadyToast = "广告未准备好，请稍后再试";
 
   int coinTimes = 0;
-  std::string videoState;        // shown in the click and completion log lines
+  std::string videoState;          // shown in the click and completion log lines
   std::string symbol = "TOUTIAO";  // the channel SDK's name
   std::array<std::string, 4> adnum_1, adnum_2;
   bool isPanel = false;  // a checked panel is shown

@@ -23,10 +23,9 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
-  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
-                                          "--level",  "--input", "--screenshot", "--at-frame", "--duel",
-                                          "--map",    "--lang",  "--ui-dump",    "--today",
-                                          "--channel", "--replays"};
+  static const std::set<std::string> s = {
+      "--frames",   "--seed", "--prefs", "--mode", "--adventure", "--level", "--input",   "--screenshot",
+      "--at-frame", "--duel", "--map",   "--lang", "--ui-dump",   "--today", "--channel", "--replays"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -65,7 +64,9 @@ std::string UsageText() {
          "  --map M               with --mode or --duel: every round is played on map M\n"
          "  --autoplay            with --mode or --duel: the computer plays the human slot\n"
          "  --replays N           with --autoplay: press the result panel's replay N times (N + 1 matches)\n"
-         "  --channel NAME        the ad channel of this run: " + ChannelList() + "\n"
+         "  --channel NAME        the ad channel of this run: " +
+         ChannelList() +
+         "\n"
          "                        (default: the channel of assets/ads/settings.json)\n"
          "  --lang INDEX          store language INDEX before the first frame (0 English, 1 Chinese, ...;\n"
          "                        the order of assets/language/packs.json)\n"
