@@ -38,7 +38,7 @@ class RecordingSide : public engine::PlatformSide {
 };
 
 class AdsTest : public ::testing::Test {
- protected:
+ public:
   engine::Engine eng;
   std::vector<Recorded> calls;
   std::filesystem::path root;
