@@ -128,9 +128,9 @@ class MessageRig : public ads_test::AdsTest {
     Unit(Channel::NONE, "nat", {{"adType", "initInterstitialAd"}, {"showKey", "nat"}, {"adId", "i"}});
     ads = Start(Channel::NONE);
     QelBridge* b = ads->qelBridge.get();
-    for (auto* e : {&b->RewardCompleteCallBack, &b->RewardFailCallBack, &b->IsRewardAdAvaliable,
-                    &b->NativeBannerCloseCallBack, &b->NativeInterstitialCloseCallBack, &b->NativePatchCloseCallBack,
-                    &b->InterstitialCloseCallBack})
+    for (auto* e :
+         {&b->RewardCompleteCallBack, &b->RewardFailCallBack, &b->IsRewardAdAvaliable, &b->NativeBannerCloseCallBack,
+          &b->NativeInterstitialCloseCallBack, &b->NativePatchCloseCallBack, &b->InterstitialCloseCallBack})
       e->Subscribe([this](const std::string&) { ++events; });
     b->ShowToast.Subscribe([this](const std::string&) { ++events; });
     Rearm();
