@@ -10,6 +10,11 @@
 
 QelAdEditor QelInit::LoadSettings() {
   QelAdEditor editor;
+  // Ads are no reason to end a run: without the settings the defaults serve.
+  if (!engine::Resources::Exists(QelAdManager::kSettings)) {
+    engine::Log::Error(std::string(QelAdManager::kSettings) + ".json is missing; the ad settings' defaults are used");
+    return editor;
+  }
   std::optional<std::string> text = engine::Resources::LoadText(QelAdManager::kSettings);
   if (!text) return editor;  // the resources said why
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);

@@ -1,6 +1,7 @@
 #include "ads/qel_test_ads.h"
 
 #include <cmath>
+#include <optional>
 
 #include "ads/qel_bridge.h"
 #include "engine/app/engine.h"
@@ -73,7 +74,10 @@ void QelTestAds::OnCreate() {
   scene().DontDestroyOnLoad(gameObject());
   ads = {Color::FromBytes(230, 120, 60), Color::FromBytes(70, 150, 230), Color::FromBytes(110, 190, 90),
          Color::FromBytes(200, 90, 200)};
-  if (auto layout = engine::Resources::LoadJson(kLayout); layout && layout->is_object()) {
+  // Without its layout file the stand-in keeps its own look.
+  std::optional<nlohmann::json> layout;
+  if (engine::Resources::Exists(kLayout)) layout = engine::Resources::LoadJson(kLayout);
+  if (layout && layout->is_object()) {
     if (auto v = layout->find("videoSeconds"); v != layout->end() && v->is_number()) {
       const double sec = v->get<double>();
       if (std::isfinite(sec) && sec >= 0 && sec <= 120)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ads/ads_fixture.h"
@@ -362,6 +364,27 @@ TEST_F(AdsTest, BadAssetsAreSkippedOneLineEachAndTheOthersLoad) {
   Run(0.3);
   EXPECT_TRUE(Logged("qel:::error!!!!! the key is null"));
   EXPECT_EQ(QelGlobal::GetChannel(), Channel::VIVO);
+}
+
+TEST_F(AdsTest, BadSettingsGiveOneLineAndTheDefaults) {
+  for (const char* text : {"{\"isLog\": \"yes\"}", "not json", "{\"setBannerIntervalTime\": 0}", "[]"}) {
+    SCOPED_TRACE(text);
+    std::ofstream(root / "ads" / "settings.json") << text;
+    engine::Log::ClearLines();
+    const QelAdEditor read = QelInit::LoadSettings();
+    int errors = 0;
+    for (const auto& l : engine::Log::Lines()) errors += l.level == engine::LogLevel::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(engine::Log::Contains("ads/settings.json"));
+    EXPECT_EQ(read.channel, QelAdEditor{}.channel);
+    EXPECT_EQ(read.isLog, QelAdEditor{}.isLog);
+    EXPECT_EQ(read.setBannerIntervalTime, QelAdEditor{}.setBannerIntervalTime);
+  }
+  std::filesystem::remove(root / "ads" / "settings.json");
+  Unit(Channel::NONE, "k", Banner({}));
+  QelAdManager* ads = Start(Channel::NONE);
+  EXPECT_TRUE(engine::Log::Contains("ads/settings.json is missing"));
+  EXPECT_EQ(ads->adParam.size(), 1u) << "the units load all the same";
 }
 
 TEST_F(AdsTest, NothingThatCoversTheScreenOpensInAFight) {
