@@ -381,7 +381,7 @@ TEST_F(AdsTest, BadSettingsGiveOneLineAndTheDefaults) {
     EXPECT_EQ(read.setBannerIntervalTime, QelAdEditor{}.setBannerIntervalTime);
   }
   std::filesystem::remove(root / "ads" / "settings.json");
-  Unit(Channel::NONE, "k", Banner({}));
+  Unit(Channel::NONE, "k", Banner(json::object()));
   QelAdManager* ads = Start(Channel::NONE);
   EXPECT_TRUE(engine::Log::Contains("ads/settings.json is missing"));
   EXPECT_EQ(ads->adParam.size(), 1u) << "the units load all the same";
