@@ -1,7 +1,7 @@
 #pragma once
-// Components of the ad subsystem that carry no behaviour the game uses, kept so that scenes and
-// templates may name them: a mobile-ads component whose loads and shows do nothing, a visibility hook
-// that stops game time while the game is hidden, and an empty one.
+// Components of the ad subsystem that carry little or no behaviour the game uses, kept so that scenes
+// and templates may name them: a mobile-ads component whose loads and shows do nothing, a visibility
+// hook that stops game time while the game is hidden, the channel SDK's panel check, and empty ones.
 #include <functional>
 #include <string>
 
@@ -34,3 +34,15 @@ class GOFB : public engine::Component {
 };
 
 class GOFA : public engine::Component {};
+
+// On a panel that asks the channel SDK for its ads while it is shown.
+class CheckPanelAD : public engine::Component {
+ public:
+  int id = 0;
+  void OnEnabled() override;
+  void OnDisabled() override;
+};
+
+// Components of the channel SDK's scenes with no behaviour.
+class CloseBanner : public engine::Component {};
+class ShowAD2001 : public engine::Component {};

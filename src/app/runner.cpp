@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/ads_components.h"
 #include "app/ad_hooks.h"
 #include "app/demo_scene.h"
 #include "app/match_start.h"
@@ -200,6 +201,7 @@ void RegisterComponentLoaders() {
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterScreenComponents();
+  RegisterAdsComponents();
 }
 
 void RegisterComponentTypes() {
