@@ -13,7 +13,10 @@ TEST(ChannelPanelCheck, AShownPanelAsksForItsAdsAndAHiddenOneLetsGo) {
   engine::Engine eng;
   SDKManager* sdk = SDKManager::GetInstance();
   engine::GameObject* panel = eng.scene().CreateObject("shop panel");
+  panel->SetActive(false);
   panel->AddComponent<CheckPanelAD>()->id = 7;
+  EXPECT_TRUE(sdk->calls().empty());
+  panel->SetActive(true);
   EXPECT_TRUE(sdk->isPanel);
   panel->SetActive(false);
   EXPECT_FALSE(sdk->isPanel);
