@@ -124,8 +124,9 @@ void QelTestAds::OnCreate() {
   });
   interstitial = inter->gameObject();
   UISprite* video = Placeholder(s, "rewardVideo", me, 1920, 1080, {0.5f, 0.5f}, "AD  reward video");
-  auto* count = engine::AddWidget<UILabel>(s, "count", video->gameObject(), 300, 100, {40, -30}, {0, 1});
-  count->fontSize = 60;
+  auto* count = engine::AddWidget<UILabel>(s, "count", video->gameObject(), 600, 100, {40, -30}, {0, 1});
+  count->fontSize = 56;
+  count->alignment = engine::HAlign::Left;
   count->depth = 12;
   videoCount = count;
   CloseButton(s, video->gameObject())->onClick.Subscribe([self] {
@@ -206,7 +207,14 @@ void QelTestAds::ShowRewardVideo(int32_t param) {
   holding_ = true;
   clock.timeScale = 0;
   ShowPicture(rewardVideo.get(), nullptr);
-  if (videoCount) videoCount->text = std::to_string(static_cast<int>(std::ceil(videoLeft_)));
+  ShowCount();
+}
+
+// The player sees what closing now would give.
+void QelTestAds::ShowCount() {
+  if (!videoCount) return;
+  videoCount->text =
+      videoLeft_ > 0 ? "reward in " + std::to_string(static_cast<int>(std::ceil(videoLeft_))) + " s" : "reward earned";
 }
 
 void QelTestAds::CloseRewardVideo() {
@@ -230,7 +238,7 @@ void QelTestAds::OnFrame() {
   engine::Time& clock = engine::Time::Current();
   if (holding_ && clock.timeScale != 0) clock.timeScale = 0;
   if (videoLeft_ > 0) videoLeft_ = std::max(0.0f, videoLeft_ - clock.unscaledDeltaTime());
-  if (videoCount) videoCount->text = videoLeft_ > 0 ? std::to_string(static_cast<int>(std::ceil(videoLeft_))) : "";
+  ShowCount();
 }
 
 void QelTestAds::Answer(const char* method, const char* type, int32_t param) {

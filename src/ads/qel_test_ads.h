@@ -64,6 +64,7 @@ class QelTestAds : public engine::Component {
 
  private:
   void ShowPicture(engine::GameObject* obj, const char* pictureChild);
+  void ShowCount();
   void Answer(const char* method, const char* type, int32_t param);
   engine::Color PickPicture();
   std::minstd_rand pick_{1};
