@@ -213,8 +213,8 @@ void QelTestAds::ShowRewardVideo(int32_t param) {
 // The player sees what closing now would give.
 void QelTestAds::ShowCount() {
   if (!videoCount) return;
-  videoCount->text =
-      videoLeft_ > 0 ? "reward in " + std::to_string(static_cast<int>(std::ceil(videoLeft_))) + " s" : "reward earned";
+  videoCount->text = videoLeft_ > 0 ? "reward in " + std::to_string(static_cast<int>(std::ceil(videoLeft_))) + " s"
+                                    : "reward earned";
 }
 
 void QelTestAds::CloseRewardVideo() {

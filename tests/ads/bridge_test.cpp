@@ -154,6 +154,14 @@ TEST_F(BridgeTest, MalformedMessagesAreRefusedWithOneLineAndChangeNothing) {
   EXPECT_EQ(ads->rewardCompleteDict.size(), 1u);
 }
 
+TEST_F(BridgeTest, MoreGamesOpensThePlatformsPage) {
+  StartWithVideo();
+  QelGlobal::MoreGame();
+  auto jump = Of("jump");
+  ASSERT_EQ(jump.size(), 1u);
+  EXPECT_EQ(std::get<int32_t>(jump[0].args.at(0)), 3);
+}
+
 // The channel bridge: leaving the game, its toast, its results line.
 class ChannelBridge : public AdsTest {};
 
