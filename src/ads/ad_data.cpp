@@ -155,8 +155,8 @@ std::optional<AdData> AdData::Parse(const json& j, std::string_view file, Channe
   AdData d;
   d.channel = folder;
   Reader r(j);
-  std::string kind;
-  bool ok = r.OnlyKnown(known) && r.Text("kind", kind);
+  std::string kind, note;
+  bool ok = r.OnlyKnown(known) && r.Text("kind", kind) && r.Text("comment", note) && r.Text("name", note);
   if (ok && !kind.empty()) {
     std::optional<Channel> ch = ChannelOfKind(kind);
     if (!ch) return fail("kind \"" + kind.substr(0, 40) + "\" is no known asset class");
@@ -199,8 +199,10 @@ std::optional<QelAdEditor> QelAdEditor::Parse(const json& j, std::string* error)
                                                     "testAds", "isLog",  "comment"};
   QelAdEditor e;
   Reader r(j);
-  const bool ok = r.OnlyKnown(known) && r.Enum("channel", e.channel, ChannelByName, QelType::ChannelFromInt) &&
-                  r.Flag("isTest", e.isTest) && r.Flag("isRefresh", e.isRefresh) &&
+  std::string note;
+  const bool ok = r.OnlyKnown(known) && r.Text("comment", note) &&
+                  r.Enum("channel", e.channel, ChannelByName, QelType::ChannelFromInt) && r.Flag("isTest", e.isTest) &&
+                  r.Flag("isRefresh", e.isRefresh) &&
                   r.Seconds("setBannerIntervalTime", e.setBannerIntervalTime, 1, kMaxSeconds) &&
                   r.Flag("testAds", e.testAds) && r.Flag("isLog", e.isLog);
   if (!ok) return fail(r.error);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -152,6 +153,25 @@ class MessageRig : public ads_test::AdsTest {
   }
 };
 
+// What the phone's side may send, stated apart from the bridge's own reading: a JSON object (of at
+// most 4096 bytes of text) whose `type` and `param` are texts of at most 64 bytes.
+bool WellFormed(const std::string& text) {
+  if (text.size() > 4096) return false;
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return false;
+  for (const char* member : {"type", "param"}) {
+    auto it = j.find(member);
+    if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().size() > 64) return false;
+  }
+  return true;
+}
+
+bool KnownCode(const std::string& text) {
+  json j = json::parse(text, nullptr, false);
+  const std::string type = j["type"].get<std::string>();
+  return type == "30" || type == "40" || type == "60" || type == "61" || type == "80";
+}
+
 std::vector<std::string> MessageSeeds() {
   std::vector<std::string> seeds;
   for (const char* type : {"30", "40", "60", "61", "80", "99"})
@@ -173,6 +193,35 @@ std::vector<std::string> AssetSeeds() {
   std::ifstream in(ads / "settings.json", std::ios::binary);
   seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return seeds;
+}
+
+// Faults an ad unit file may not have, stated apart from the loader: a field of the wrong JSON type,
+// a text too long, a field no unit has.
+bool PlainlyBad(const json& j) {
+  if (!j.is_object()) return true;
+  static const std::set<std::string> texts = {"kind",     "showKey",   "closeKey",  "openId",  "style", "adId",
+                                              "testAdId", "removeKey", "sceneName", "height",  "width", "top",
+                                              "left",     "bottom",    "right",     "comment", "name"};
+  static const std::set<std::string> flags = {
+      "isFirst",    "isInterval",  "stopInterval", "isPause",     "isCD",
+      "stopCDTime", "isDealyTime", "isRefresh",    "isRemoveKey", "isBannerRefreshForScene"};
+  static const std::set<std::string> numbers = {"param", "limit", "interval", "CDTime", "delayTime", "refreshTime"};
+  static const std::set<std::string> enums = {"adType", "alignAdType", "channel"};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    if (texts.count(k)) {
+      if (!it->is_string() || it->get_ref<const std::string&>().size() > 512) return true;
+    } else if (flags.count(k)) {
+      if (!it->is_boolean()) return true;
+    } else if (numbers.count(k)) {
+      if (!it->is_number_integer()) return true;
+    } else if (enums.count(k)) {
+      if (!it->is_string() && !it->is_number_integer()) return true;
+    } else {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Sane(const AdData& d) {
@@ -208,6 +257,9 @@ Result FuzzMessages(uint64_t n, uint64_t seed) {
     const std::string text = m.Mutate(seeds);
     const char* method = kMethods[m.Below(4)];
     const bool refused = !CallBackInfo::Parse(text);
+    if (refused == WellFormed(text))
+      Fault(r, "message #" + std::to_string(i) +
+                   (refused ? " refused though well formed: " : " taken though malformed: ") + text.substr(0, 80));
     engine::Log::ClearLines();
     const BridgeState before = rig.State();
     // Most go straight in; some take the whole way, through the queue and the next frame.
@@ -226,6 +278,9 @@ Result FuzzMessages(uint64_t n, uint64_t seed) {
       if (!(rig.State() == before)) Fault(r, "refused message #" + std::to_string(i) + " changed the state");
     } else {
       ++r.accepted;
+      // A code no callback lists does nothing.
+      if (!KnownCode(text) && !(rig.State() == before))
+        Fault(r, "message #" + std::to_string(i) + " with an unlisted code changed the state");
       if (!(rig.State() == before)) rig.Rearm();
     }
   }
@@ -248,6 +303,8 @@ Result FuzzAssets(uint64_t n, uint64_t seed, uint64_t loaderEvery) {
     ++r.cases;
     unit ? ++r.accepted : ++r.refused;
     if (unit && !Sane(*unit)) Fault(r, "accepted asset #" + std::to_string(i) + " is not sane: " + text.substr(0, 80));
+    if (unit && PlainlyBad(j))
+      Fault(r, "asset #" + std::to_string(i) + " taken though malformed: " + text.substr(0, 80));
     if (loaderEvery == 0 || i % loaderEvery != 0) continue;
     // The whole way: a folder with a good unit and this one, loaded by a fresh ad layer.
     AssetRig rig;
