@@ -59,8 +59,8 @@ QelTestAds* QelTestAds::Create(engine::Scene& scene) {
   if (QelTestAds* there = Instance()) return there;
   GameObject* o = scene.CreateObject(kObjectName);
   auto* root = o->AddComponent<engine::UIRoot>();
-  root->sortingOrder = 100;  // over every screen of the game
-  o->AddComponent<engine::UICamera>();
+  root->sortingOrder = 100;                          // over every screen of the game
+  o->AddComponent<engine::UICamera>()->depth = 100;  // its pointer events first too
   return o->AddComponent<QelTestAds>();
 }
 
@@ -101,6 +101,7 @@ void QelTestAds::OnCreate() {
   nativeBanner = Placeholder(s, "nativeBanner", me, 1000, 150, {0.5f, 0}, "AD  banner")->gameObject();
   nativePatch = Placeholder(s, "nativePatch", me, 520, 300, {1, 0.5f}, "AD  patch")->gameObject();
   UISprite* ni = Placeholder(s, "nativeInterstitial", me, 1100, 700, {0.5f, 0.5f}, "");
+  ni->boxCollider = true;  // what covers the screen takes the pointer
   auto* niPanel = engine::AddWidget<UISprite>(s, "Panel", ni->gameObject(), 1000, 560, {0, -30});
   niPanel->spriteName = "panel";
   niPanel->depth = 11;
@@ -114,16 +115,19 @@ void QelTestAds::OnCreate() {
   });
   nativeInterstitial = ni->gameObject();
   UISprite* full = Placeholder(s, "fullVideo", me, 1920, 1080, {0.5f, 0.5f}, "AD  full-screen video");
+  full->boxCollider = true;  // what covers the screen takes the pointer
   CloseButton(s, full->gameObject())->onClick.Subscribe([self] {
     if (self) self->CloseFullVideo();
   });
   fullVideo = full->gameObject();
   UISprite* inter = Placeholder(s, "interstitial", me, 1200, 760, {0.5f, 0.5f}, "AD  interstitial");
+  inter->boxCollider = true;  // what covers the screen takes the pointer
   CloseButton(s, inter->gameObject())->onClick.Subscribe([self] {
     if (self) self->CloseInterstitial();
   });
   interstitial = inter->gameObject();
   UISprite* video = Placeholder(s, "rewardVideo", me, 1920, 1080, {0.5f, 0.5f}, "AD  reward video");
+  video->boxCollider = true;  // what covers the screen takes the pointer
   auto* count = engine::AddWidget<UILabel>(s, "count", video->gameObject(), 600, 100, {40, -30}, {0, 1});
   count->fontSize = 56;
   count->alignment = engine::HAlign::Left;

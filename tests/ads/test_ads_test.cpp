@@ -5,7 +5,10 @@
 #include "ads/ads_fixture.h"
 #include "ads/qel_global.h"
 #include "ads/qel_test_ads.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
 
 using ads_test::AdsTest;
 
@@ -71,6 +74,43 @@ TEST_F(StandIn, InterstitialsCloseThroughTheCallbacksTheyWereAskedWith) {
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(nativeClosed, 1);
   EXPECT_EQ(eng.time().timeScale, 1);
+}
+
+// A person's pointer: the video covers the game's buttons, and its close button closes it.
+TEST_F(StandIn, TheVideoTakesThePointerAndItsCloseButtonCloses) {
+  engine::UIEventSystem::Install(eng);
+  engine::Input& input = engine::InputSystem::Install(eng).input();
+  engine::GameObject* game = eng.scene().CreateObject("game canvas");
+  game->AddComponent<engine::UIRoot>();
+  game->AddComponent<engine::UICamera>();
+  engine::GameObject* under = eng.scene().CreateObject("under", &game->transform());
+  auto* w = under->AddComponent<engine::Widget>();
+  w->width = 1920;
+  w->height = 1080;
+  int pressedUnder = 0;
+  under->AddComponent<engine::UIButton>()->onClick.Subscribe([&] { ++pressedUnder; });
+  auto tap = [&](engine::Vec2 at) {
+    input.Feed(engine::InputEvent::Down(at));
+    eng.StepFrame(0.1f);
+    input.Feed(engine::InputEvent::Up(at));
+    eng.StepFrame(0.1f);
+  };
+  tap({960, 540});
+  ASSERT_EQ(pressedUnder, 1) << "the game's button works while no ad is up";
+
+  int paid = 0;
+  QelGlobal::StartAds().CallAds("rv", [&] { ++paid; });
+  Run(0.3);
+  ASSERT_TRUE(panel->rewardVideoOpen());
+  tap({960, 540});
+  EXPECT_EQ(pressedUnder, 1) << "the video covers it";
+  Run(panel->videoSeconds);
+  engine::Transform* close = panel->rewardVideo->transform().Find("Close");
+  ASSERT_NE(close, nullptr);
+  tap(close->gameObject()->GetComponent<engine::Widget>()->worldCenter());
+  Run(0.2);
+  EXPECT_FALSE(panel->rewardVideoOpen());
+  EXPECT_EQ(paid, 1);
 }
 
 TEST_F(StandIn, ABannerShowsAtTheBottomAndCloses) {
