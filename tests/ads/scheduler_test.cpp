@@ -9,6 +9,8 @@
 
 #include "ads/ads_fixture.h"
 #include "ads/qel_global.h"
+#include "ads/qel_tools.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "support/log_lines.h"
@@ -385,6 +387,18 @@ TEST_F(AdsTest, BadSettingsGiveOneLineAndTheDefaults) {
   QelAdManager* ads = Start(Channel::NONE);
   EXPECT_TRUE(engine::Log::Contains("ads/settings.json is missing"));
   EXPECT_EQ(ads->adParam.size(), 1u) << "the units load all the same";
+}
+
+TEST_F(AdsTest, ToastsWaitForTheUIHost) {
+  engine::GameObject* obj = eng.scene().CreateObject(QelAdManager::kObjectName);
+  auto* ads = obj->AddComponent<QelAdManager>();
+  ads->ShowToast("early");
+  EXPECT_EQ(ads->msgArr, std::vector<std::string>{"early"}) << "no host yet";
+  ads->Setup(QelAdEditor{});
+  EXPECT_NE(QelTools::Instance(), nullptr);
+  EXPECT_TRUE(ads->msgArr.empty()) << "shown once the host was made";
+  ads->ShowToast("later");
+  EXPECT_TRUE(ads->msgArr.empty());
 }
 
 TEST_F(AdsTest, NothingThatCoversTheScreenOpensInAFight) {
