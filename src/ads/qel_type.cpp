@@ -4,18 +4,19 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<Channel, const char*>, 9> kChannels{{{Channel::NONE, "NONE"},
-                                                                    {Channel::OPPO, "OPPO"},
-                                                                    {Channel::VIVO, "VIVO"},
-                                                                    {Channel::XIAOMI, "XIAOMI"},
-                                                                    {Channel::HUAWEI, "HUAWEI"},
-                                                                    {Channel::TOPON, "TOPON"},
-                                                                    {Channel::P_233, "P_233"},
-                                                                    {Channel::P_4399, "P_4399"},
-                                                                    {Channel::Manual, "Manual"}}};
-constexpr std::array<Channel, 9> kChannelList{Channel::NONE,   Channel::OPPO,   Channel::VIVO,
-                                              Channel::XIAOMI, Channel::HUAWEI, Channel::TOPON,
-                                              Channel::P_233,  Channel::P_4399, Channel::Manual};
+constexpr std::array<std::pair<Channel, const char*>, 10> kChannels{{{Channel::NONE, "NONE"},
+                                                                     {Channel::OPPO, "OPPO"},
+                                                                     {Channel::VIVO, "VIVO"},
+                                                                     {Channel::XIAOMI, "XIAOMI"},
+                                                                     {Channel::HUAWEI, "HUAWEI"},
+                                                                     {Channel::TOPON, "TOPON"},
+                                                                     {Channel::P_233, "P_233"},
+                                                                     {Channel::P_4399, "P_4399"},
+                                                                     {Channel::Manual, "Manual"},
+                                                                     {Channel::TOUTIAO, "TOUTIAO"}}};
+constexpr std::array<Channel, 10> kChannelList{Channel::NONE,   Channel::OPPO,   Channel::VIVO,  Channel::XIAOMI,
+                                               Channel::HUAWEI, Channel::TOPON,  Channel::P_233, Channel::P_4399,
+                                               Channel::Manual, Channel::TOUTIAO};
 constexpr std::array<const char*, 11> kInitNames{"initBanner",
                                                  "initInterstitialAd",
                                                  "initNativeBanner",

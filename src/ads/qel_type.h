@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The distribution channels an ad configuration can be written for.
+// The distribution channels an ad configuration can be written for. TOUTIAO is the channel SDK's own
+// store: its panels take the default look.
 enum class Channel : int32_t {
   NONE = 0,
   OPPO = 1,
@@ -15,7 +16,8 @@ enum class Channel : int32_t {
   TOPON = 5,
   P_233 = 6,
   P_4399 = 7,
-  Manual = 8
+  Manual = 8,
+  TOUTIAO = 9,
 };
 
 // The kind of ad unit to initialise on the phone's side.
