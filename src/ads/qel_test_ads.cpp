@@ -59,7 +59,7 @@ QelTestAds* QelTestAds::Create(engine::Scene& scene) {
   if (QelTestAds* there = Instance()) return there;
   GameObject* o = scene.CreateObject(kObjectName);
   auto* root = o->AddComponent<engine::UIRoot>();
-  root->sortingOrder = 100;                          // over every screen of the game
+  root->sortingOrder = 90;  // over every screen of the game, under the SDK's own toasts and panels
   o->AddComponent<engine::UICamera>()->depth = 100;  // its pointer events first too
   return o->AddComponent<QelTestAds>();
 }
