@@ -311,16 +311,18 @@ void QelAdManager::RequestAd(QelShowAD* adShow, int32_t param, Callback callBack
     }
     if (r.isPause && IsInterstitialKind(r.showAdType)) {
       engine::Time& clock = engine::Time::Current();
-      const float before = clock.timeScale;
+      // A second pausing ad over the first keeps the scale the first saw.
+      if (!isPause) scaleBeforePause_ = clock.timeScale;
       isPause = true;
       clock.timeScale = 0;
       ShowLog("game pause");
       engine::Ref<QelAdManager> self(this);
-      resume = [self, before] {
+      resume = [self] {
         if (!self) return;
         self->isPause = false;
-        engine::Time::Current().timeScale = before;
-        self->ShowLog("game resum : timeScale = " + Seconds(before));
+        const float scale = self->scaleBeforePause_;
+        engine::Time::Current().timeScale = scale;
+        self->ShowLog("game resum : timeScale = " + Seconds(scale));
       };
     }
   }
@@ -455,7 +457,12 @@ void QelAdManager::OnFrame() {
   engine::Time& clock = engine::Time::Current();
   const float real = clock.unscaledDeltaTime();
   for (auto& [key, left] : CDTimePool) left = left - real <= 0 ? 0 : left - real;
-  if (isPause && clock.timeScale != 0) clock.timeScale = 0;
+  // Held at 0 while the ad is open; what the game set meanwhile (a resume from its pause) is the scale
+  // it gets back when the ad closes.
+  if (isPause && clock.timeScale != 0) {
+    scaleBeforePause_ = clock.timeScale;
+    clock.timeScale = 0;
+  }
   std::vector<std::string> due;
   for (auto& [key, left] : adRefreshPool) {
     left -= real;

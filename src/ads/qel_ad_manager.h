@@ -107,5 +107,6 @@ class QelAdManager : public engine::Component {
   // Runs the callback registered under the slot `param` in `dict` and removes it.
   static bool RunAndRemove(std::map<int32_t, Callback>& dict, const std::string& param);
   std::pair<std::string, bool> showBannerAble_;
+  float scaleBeforePause_ = 1;
   uint64_t loadedToken_ = 0;
 };

@@ -240,7 +240,11 @@ void QelTestAds::CloseRewardVideo() {
 void QelTestAds::OnFrame() {
   if (!rewardVideoOpen()) return;
   engine::Time& clock = engine::Time::Current();
-  if (holding_ && clock.timeScale != 0) clock.timeScale = 0;
+  // What the game set meanwhile is the scale it gets back.
+  if (holding_ && clock.timeScale != 0) {
+    scaleBeforeVideo_ = clock.timeScale;
+    clock.timeScale = 0;
+  }
   if (videoLeft_ > 0) videoLeft_ = std::max(0.0f, videoLeft_ - clock.unscaledDeltaTime());
   ShowCount();
 }

@@ -162,20 +162,31 @@ TEST_F(AdsTest, APausingInterstitialHoldsTheGameUntilItClosesAndARefusedOneDoesN
   ASSERT_EQ(Count("showInterstitialAd"), 1);
   EXPECT_TRUE(ads->isPause);
   EXPECT_EQ(eng.time().timeScale, 0);
-  eng.time().timeScale = 1;  // something else resumes meanwhile
   eng.StepFrame(0.1f);
-  EXPECT_EQ(eng.time().timeScale, 0) << "held while the ad is open";
   Callback("onAdClose", "30", "2712");
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(ads->isPause);
   EXPECT_EQ(eng.time().timeScale, 0.5f);
   EXPECT_TRUE(Logged("qel:::game resum : timeScale = 0.5"));
 
+  // Shown over the game's own pause, which the player ends while the ad is open: held at 0 until the
+  // ad closes, then the game's new scale, not the pause's.
+  Run(30.5);
+  eng.time().timeScale = 0;
+  QelGlobal::StartAds().CallAds("nat", [&] { ++closed; });
+  eng.StepFrame(0.1f);
+  ASSERT_EQ(Count("showInterstitialAd"), 2);
+  eng.time().timeScale = 1;  // the game resumes
+  eng.StepFrame(0.1f);
+  EXPECT_EQ(eng.time().timeScale, 0) << "held while the ad is open";
+  Callback("onAdClose", "30", "2712");
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(eng.time().timeScale, 1) << "the game is not left frozen";
+
   // Within the cool-down: refused, and the game goes on.
-  eng.time().timeScale = 1;
   QelGlobal::StartAds().CallAds("nat", [&] { ++closed; });
   Run(0.5);
-  EXPECT_EQ(Count("showInterstitialAd"), 1);
+  EXPECT_EQ(Count("showInterstitialAd"), 2);
   EXPECT_FALSE(ads->isPause);
   EXPECT_EQ(eng.time().timeScale, 1);
 }
