@@ -1,5 +1,6 @@
 #include "ads/qel_global.h"
 
+#include "ads/qel_ad_manager.h"
 #include "engine/app/engine.h"
 #include "engine/scene/scene.h"
 
@@ -19,11 +20,18 @@ QelResolve& QelResolve::CallAds(const std::string& key, Callback callBack, Callb
   auto& log = Log();
   if (log.size() >= kMaxRequests) log.erase(log.begin());
   log.push_back({key, static_cast<bool>(callBack), static_cast<bool>(failCallBack)});
+  if (QelAdManager* ads = QelAdManager::Instance()) ads->ShowAD(key, std::move(callBack), std::move(failCallBack));
   return *this;
 }
 
 const std::vector<QelResolve::Request>& QelResolve::Requests() { return Log(); }
 void QelResolve::ClearRequests() { Log().clear(); }
 
-Channel QelGlobal::GetChannel() { return Channel::NONE; }
-void QelGlobal::MoreGame() {}
+Channel QelGlobal::GetChannel() {
+  QelAdManager* ads = QelAdManager::Instance();
+  return ads ? ads->channel : Channel::NONE;
+}
+
+void QelGlobal::MoreGame() {
+  if (QelAdManager* ads = QelAdManager::Instance()) ads->ShowMoreGame();
+}

@@ -1,10 +1,14 @@
 #pragma once
-// How the game asks for an ad: QelGlobal::StartAds().CallAds("nat", onDone, onFail). There is no ad
-// scheduler on a desktop, so a request does nothing and no callback ever fires; the latest requests are
-// kept, by the running engine, so tests can see what the game asked for.
+// How the game asks for an ad: QelGlobal::StartAds().CallAds("nat", onDone, onFail) hands the request
+// to the ad scheduler, which decides by the key's rules whether and when an ad is shown; the callback
+// runs once the ad has done what the key is for (a reward video watched to its end, an interstitial
+// closed). Without a scheduler a request does nothing. The running engine keeps the latest requests,
+// so tests can see what the game asked for.
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ads/qel_type.h"
 
 class QelResolve {
  public:
@@ -25,14 +29,20 @@ class QelResolve {
   static void ClearRequests();
 };
 
-// The distribution channels an ad configuration can be written for.
-enum class Channel { NONE, HUAWEI, XIAOMI, VIVO, OPPO, P_4399, TOUTIAO };
-
 class QelGlobal {
  public:
   static QelResolve StartAds() { return {}; }
-  // The active channel (NONE until the ad scheduler runs).
+  // The active channel (NONE while there is no scheduler).
   static Channel GetChannel();
   // Opens the platform's more-games page.
   static void MoreGame();
 };
+
+// The ad keys the game's own screens ask for.
+namespace AdKeys {
+// Pause, replay, back to the menu, the shop.
+inline constexpr const char* kNat = "nat";
+// The reward videos behind the revive offer and the coin bonus of the result panel.
+inline constexpr const char* kRevive = "revive";
+inline constexpr const char* kCoinBonus = "x2coin";
+}  // namespace AdKeys

@@ -117,8 +117,23 @@ class MatchStarter : public engine::Component {
     Game* game = Game::instance;
     const MatchRequest& req = CurrentMatchRequest();
     if (started_) {
-      // One match is what the command line asked for: a headless run ends with its result.
-      if (game && req.endAtResult && game->postGameShown) engine::Engine::Current()->RequestQuit();
+      if (!game || !game->postGameShown) {
+        sinceResult_ = 0;
+        return;
+      }
+      // The computer looks at the result for a moment, then replays as often as asked.
+      if (req.autoplay && replaysDone_ < req.replays) {
+        sinceResult_ += engine::Time::Current().unscaledDeltaTime();
+        if (sinceResult_ < kResultSeconds || !game->ingameUI) return;
+        sinceResult_ = 0;
+        ++replaysDone_;
+        game->ingameUI->Replay();
+        // The next match begins as the first did: at once, without the touch a person gives.
+        game->TouchToStartGame();
+        return;
+      }
+      // The matches the command line asked for are played: a headless run ends with the last result.
+      if (req.endAtResult) engine::Engine::Current()->RequestQuit();
       return;
     }
     started_ = true;
@@ -213,7 +228,10 @@ class MatchStarter : public engine::Component {
   }
 
  private:
+  static constexpr float kResultSeconds = 1.0f;
   bool started_ = false;
+  float sinceResult_ = 0;
+  int replaysDone_ = 0;
 };
 
 std::string Hex(engine::Color c) {

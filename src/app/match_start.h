@@ -18,6 +18,7 @@ struct MatchRequest {
   bool autoplay = false;     // the computer plays the human slot, through its stick and buttons
   bool endAtResult = false;  // the run ends once the result panel opens (headless runs)
   int duelWeapon = -1;       // the duel's weapon of the human slot; -1 unarmed
+  int replays = 0;           // with autoplay: the result panel's replay is pressed this often
   int map = -1;              // every round on this map; -1: the mode's own (a duel: the flat arena)
 };
 

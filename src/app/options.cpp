@@ -23,14 +23,22 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
-  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
-                                          "--level",  "--input", "--screenshot", "--at-frame", "--duel",
-                                          "--map",    "--lang",  "--ui-dump",    "--today"};
+  static const std::set<std::string> s = {
+      "--frames",   "--seed", "--prefs", "--mode", "--adventure", "--level", "--input",   "--screenshot",
+      "--at-frame", "--duel", "--map",   "--lang", "--ui-dump",   "--today", "--channel", "--replays"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
   static const std::set<std::string> s = {"--help", "--verbose", "--headless", "--report", "--autoplay", "--demo"};
   return s;
+}
+
+std::string ChannelList() {
+  size_t n = 0;
+  const Channel* all = QelType::Channels(&n);
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += (i ? ", " : "") + QelType::ChannelName(all[i]);
+  return out;
 }
 
 }  // namespace
@@ -55,6 +63,11 @@ std::string UsageText() {
          "                        over at the first death; on the flat arena unless --map says otherwise\n"
          "  --map M               with --mode or --duel: every round is played on map M\n"
          "  --autoplay            with --mode or --duel: the computer plays the human slot\n"
+         "  --replays N           with --autoplay: press the result panel's replay N times (N + 1 matches)\n"
+         "  --channel NAME        the ad channel of this run: " +
+         ChannelList() +
+         "\n"
+         "                        (default: the channel of assets/ads/settings.json)\n"
          "  --lang INDEX          store language INDEX before the first frame (0 English, 1 Chinese, ...;\n"
          "                        the order of assets/language/packs.json)\n"
          "  --today YYYY-MM-DD    take this local date for today (the daily reward and missions)\n"
@@ -186,6 +199,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "--today wants a date that exists, as YYYY-MM-DD (2024-03-09), not \"" + v + "\"";
         return r;
       }
+    } else if (a == "--channel") {
+      o.channel = QelType::ChannelFromName(v);
+      if (!o.channel) {
+        r.error = "--channel wants one of " + ChannelList() + ", not \"" + v.substr(0, 64) + "\"";
+        return r;
+      }
+    } else if (a == "--replays") {
+      if (!ParseNumber<int>(v, o.replays, 0, 1000)) {
+        r.error = "--replays wants a whole number from 0 to 1000, not \"" + v + "\"";
+        return r;
+      }
     } else if (a == "--input") {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {
@@ -213,6 +237,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   const bool match = !o.mode.empty() || o.duelWeapon;
   if (o.autoplay && !match) {
     r.error = "--autoplay needs --mode endless, --mode adventure or --duel (there is no match to play otherwise)";
+    return r;
+  }
+  if (seen.count("--replays") && !o.autoplay) {
+    r.error = "--replays needs --autoplay (the computer presses the replay)";
     return r;
   }
   if (o.map && !match) {

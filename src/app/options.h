@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/qel_type.h"
 #include "engine/time/clock.h"
 
 namespace app {
@@ -21,6 +22,8 @@ struct Options {
   std::optional<int> duelWeapon;  // --duel: the weapon id of the human slot, -1 unarmed
   std::optional<int> map;         // --map: the arena every round is played on
   bool autoplay = false;
+  int replays = 0;                         // --replays: the result panel's replay pressed this often
+  std::optional<Channel> channel;          // --channel: the ad channel of this run
   std::optional<int> language;             // --lang: the language index to store before the first frame
   std::optional<engine::LocalDate> today;  // --today: the local date the run takes for today
   std::string inputFile;

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "ads/ads_components.h"
+#include "app/ad_hooks.h"
 #include "app/demo_scene.h"
 #include "app/match_start.h"
 #include "app/report.h"
@@ -199,6 +201,7 @@ void RegisterComponentLoaders() {
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterScreenComponents();
+  RegisterAdsComponents();
 }
 
 void RegisterComponentTypes() {
@@ -338,7 +341,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   request.duelWeapon = options.duelWeapon.value_or(-1);
   request.map = options.map.value_or(-1);
   CurrentMatchRequest() = request;
+  request.replays = options.replays;
+  CurrentMatchRequest() = request;
   eng.scene().LoadSceneNow(options.demo ? kDemoScene : kOpeningScene);
+  // The ad layer starts once the first scene is up, and lives through every scene after it.
+  if (!options.demo) {
+    StartAds(eng.scene(), options.channel);
+    if (options.autoplay) AddAdViewer(eng.scene());
+  }
   if (window) {
     engine::RunRealTime(eng, options.frames.value_or(0));
     engine::Audio::Close();

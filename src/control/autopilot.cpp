@@ -236,13 +236,15 @@ void Autopilot::AnswerReviveOffer() {
     offerSeen_ = 0;
     return;
   }
+  // The game stands still under an ad (the revive's video): the offer waits, and so does the answer.
+  if (engine::Time::Current().timeScale == 0) return;
   offerSeen_ += engine::Time::Current().unscaledDeltaTime();
   Game* game = Game::instance;
   CharacterInformation* human = game && game->playerController ? game->playerController->info.get() : nullptr;
   // Every match has fresh stickmen: a stickman revived once is declined the next time.
   if (human && revived_.get() != human) {
     revived_ = human;
-    WatchVideoContinue::WatchAdsToRevive();
+    WatchVideoContinue::Watch();
     return;
   }
   const bool declineShown = !offer->nothanksbutton || offer->nothanksbutton->activeInHierarchy();

@@ -243,8 +243,7 @@ WatchVideoContinue* BuildReviveScreen(engine::Scene& s, GameObject* ui, GameLang
   offer->lbTimeCount = ui::Bind<engine::UILabel>(holder, "panel/box/count");
   offer->sprBar = ui::Bind<engine::UISprite>(holder, "panel/box/barBack/bar");
   offer->nothanksbutton = ui::BindObject(holder, "panel/box/NoThanks");
-  // No video player on the desktop: watching revives at once.
-  OnClick(holder, "panel/box/Watch", [] { WatchVideoContinue::WatchAdsToRevive(); });
+  OnClick(holder, "panel/box/Watch", [] { WatchVideoContinue::Watch(); });
   Ref<WatchVideoContinue> o(offer);
   OnClick(holder, "panel/box/NoThanks", [o] {
     if (o) o->NoThanks();

@@ -310,8 +310,11 @@ void IngameUI::ShowGameStats(CharacterInformation* info) {
     }
 }
 
+// The bonus is paid for a reward video watched to its end.
 void IngameUI::x2Coin() {
-  if (instance) instance->x2Coin2();
+  QelGlobal::StartAds().CallAds(AdKeys::kCoinBonus, [] {
+    if (instance) instance->x2Coin2();
+  });
 }
 
 void IngameUI::x2Coin2() {
@@ -320,7 +323,7 @@ void IngameUI::x2Coin2() {
 }
 
 void IngameUI::Replay() {
-  QelGlobal::StartAds().CallAds("nat");
+  QelGlobal::StartAds().CallAds(AdKeys::kNat);
   SDKManager::GetInstance()->ClosePatch();
   SDKManager::GetInstance()->AdShowRequest_Game(3, 1002);
   if (!game) return;

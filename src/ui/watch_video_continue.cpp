@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ads/qel_global.h"
 #include "character/character_information.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -73,8 +74,13 @@ void WatchVideoContinue::HidePanel() {
   if (panel) panel->SetActive(false);
 }
 
-// There is no video to watch on this desktop: the watch control calls this at once, where a phone
-// would call it once the rewarded video has been shown.
+void WatchVideoContinue::Watch() {
+  QelGlobal::StartAds().CallAds(AdKeys::kRevive, [] {
+    if (instance && instance->counting) WatchAdsToRevive();
+  });
+}
+
+// Runs once the reward video of the watch control has been watched.
 void WatchVideoContinue::WatchAdsToRevive() {
   engine::Engine* e = engine::Engine::Current();
   engine::GameObject* obj = e ? e->scene().Find("PanelWatchToContinue") : nullptr;

@@ -36,6 +36,9 @@ class WatchVideoContinue : public engine::Component {
   void ShowPanel(EventList done, EventList fail);
   void NoThanks();
   void HidePanel();
+  // The watch control: asks the ad layer for the revive's reward video; the revive follows once the
+  // video was watched to its end, if the offer is still open then.
+  static void Watch();
   // Finds the panel by its object's name and revives through it.
   static void WatchAdsToRevive();
   void WatchAdsToRevive2();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/qel_init.h"
+#include "ads/qel_test_ads.h"
 #include "app/runner.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
@@ -182,8 +184,18 @@ TEST_F(AutopilotTest, TakesTheFirstReviveOfAStickmanAndDeclinesTheNextOnceItMay)
   int declined = 0;
   auto health = me->GetComponent<CharacterHealth>();
 
+  // The revive is paid with a reward video, which the desktop's stand-in shows.
+  QelInit::AdManageInit(w->engine.scene(), Channel::NONE);
   health->Die(nullptr);
   offer->ShowPanel({}, {[&] { ++declined; }});
+  Frames(2);
+  QelTestAds* video = QelTestAds::Instance();
+  ASSERT_TRUE(video && video->rewardVideoOpen());
+  Frames(FramesFor(video->videoSeconds + 0.2f));
+  EXPECT_FALSE(me->isAlive);
+  EXPECT_TRUE(offer->counting) << "the offer waits under the video";
+  EXPECT_EQ(declined, 0);
+  video->CloseRewardVideo();
   Frames(2);
   EXPECT_TRUE(me->isAlive) << "revived";
   EXPECT_FALSE(offer->counting);

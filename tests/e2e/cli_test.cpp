@@ -74,6 +74,11 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--today", "2024-03-09x"},
       {"--headless", "--today", ""},
       {"--headless", "--today", "0000-01-01"},
+      {"--headless", "--channel", "BOGUS"},  // no such ad channel
+      {"--headless", "--channel", "vivo"},   // channels are named exactly
+      {"--headless", "--channel", ""},
+      {"--headless", "--mode", "endless", "--replays", "2"},  // no computer to press it
+      {"--headless", "--mode", "endless", "--autoplay", "--replays", "-1"},
   };
   for (auto args : cases) {
     args.push_back("--prefs");

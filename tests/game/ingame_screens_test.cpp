@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/qel_init.h"
+#include "ads/qel_test_ads.h"
 #include "character/character_information.h"
 #include "control/controller.h"
 #include "engine/scene/scene.h"
@@ -238,6 +240,8 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
        0,
        false},
   };
+  // The bonus is paid for a reward video: the desktop's stand-in shows it.
+  QelInit::AdManageInit(engine.scene(), Channel::NONE);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Start(c.mode, c.mode == Mode::ADVENTURE ? 0 : -1, c.mode == Mode::ADVENTURE ? 0 : -1);
@@ -275,6 +279,13 @@ TEST_F(IngameScreenTest, TheResultPanelShowsTheModesSectionPaysOnceAndOffersFive
     EXPECT_EQ(bonus->activeSelf(), c.bonus);
     if (!c.bonus) continue;
     Click(endless ? "PostGame/box/Endless/X2Coin" : "PostGame/box/Adventure/X2Coin");
+    QelTestAds* video = QelTestAds::Instance();
+    ASSERT_NE(video, nullptr);
+    ASSERT_GE(FramesUntil([&] { return video->rewardVideoOpen(); }, 5), 0);
+    EXPECT_EQ(PersistenData::Coin(), 1000 + c.coins) << "nothing before the video is watched";
+    ASSERT_GE(FramesUntil([&] { return video->videoLeft() <= 0; }, 600), 0);
+    video->CloseRewardVideo();
+    Frames(2);
     EXPECT_EQ(PersistenData::Coin(), 1000 + 6 * c.coins);
     EXPECT_FALSE(bonus->activeSelf()) << "the bonus is taken once";
   }

@@ -363,6 +363,7 @@ void Scene::PerformLoad(const std::string& name) {
   name_ = name;
   Builder builder = Builders()[name];
   builder(*this);
+  sceneLoaded(name_);
 }
 
 void Scene::Clear() {

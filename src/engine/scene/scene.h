@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scheduler.h"
 
@@ -77,6 +78,8 @@ class Scene {
   // At once outside a frame; inside one (from a callback) it waits for the frame's end like LoadScene,
   // since the frame is still walking the objects a load would free.
   bool LoadSceneNow(const std::string& name);
+  // Raised with the scene's name once a load has built it (objects kept across loads hear it).
+  Event<const std::string&> sceneLoaded;
 
   // Template copies build their objects inside a construction: OnCreate of the new components waits
   // until the whole copy exists and is wired.
