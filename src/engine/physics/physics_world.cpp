@@ -648,6 +648,115 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace physics_detail {
+
+namespace {
+
+// Where a leaf comes in Bullet's walk of its broadphase tree: the walk takes a node's second child
+// before its first, so the path from the root (0 a second child, 1 a first), read as a binary number
+// from the top bit, orders the leaves as the walk meets them. False for a path too long to fit.
+bool WalkPath(const btDbvtNode* leaf, uint64_t& path) {
+  int depth = 0;
+  for (const btDbvtNode* n = leaf; n->parent; n = n->parent) ++depth;
+  if (depth > 64) return false;
+  path = 0;
+  int level = depth;
+  for (const btDbvtNode* n = leaf; n->parent; n = n->parent) {
+    --level;
+    if (n->parent->childs[0] == n) path |= uint64_t{1} << (63 - level);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The proxies whose filter group meets the mask (as RayCallback::needsCollision asks), kept while
+// no proxy is made or destroyed.
+const std::vector<btDbvtProxy*>& WorldImpl::RayProxies(uint32_t mask) {
+  RayFilter* pick = &rayFilters[0];
+  for (RayFilter& f : rayFilters) {
+    if (f.mask == mask) {
+      pick = &f;
+      break;
+    }
+    if (f.used < pick->used) pick = &f;
+  }
+  pick->used = ++rayFilterUses;
+  if (pick->mask != mask || pick->changes != broadphase.changes) {
+    pick->mask = mask;
+    pick->changes = broadphase.changes;
+    pick->proxies.clear();
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      auto* proxy = static_cast<btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+      if (proxy && (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0) pick->proxies.push_back(proxy);
+    }
+  }
+  return pick->proxies;
+}
+
+// The same narrow tests in the same order as btCollisionWorld::rayTest, found without walking the
+// trees. Bullet walks both broadphase trees (the moving proxies' first) and tests each leaf whose box
+// the ray crosses, if the callback's filter lets it through. A parent's box holds its children's and
+// the box test is monotone in the box, so those are exactly the leaves whose own box the ray crosses.
+// Taken from the proxies the filter lets through and put in the walk's order (which breaks ties
+// between equal hits), they get the same tests with the same arguments. Most of a scene's bodies are
+// often on layers a ray leaves out (a character's limbs for a look at the ground), and the walk
+// cannot leave them out.
+void WorldImpl::RayTest(const btVector3& from, const btVector3& to, uint32_t mask,
+                        btCollisionWorld::RayResultCallback& cb) {
+  if (!ownRayTest) {
+    world.rayTest(from, to, cb);
+    return;
+  }
+  // The ray as btSingleRayCallback sets it up.
+  btTransform fromTrans, toTrans;
+  fromTrans.setIdentity();
+  fromTrans.setOrigin(from);
+  toTrans.setIdentity();
+  toTrans.setOrigin(to);
+  btVector3 dir = to - from;
+  dir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+    signs[i] = inverse[i] < 0.0;
+  }
+  const btScalar lambdaMax = dir.dot(to - from);
+  const btVector3 noExtent(0, 0, 0);
+
+  rayLeaves.clear();
+  for (btDbvtProxy* proxy : RayProxies(mask)) {
+    const btDbvtNode* leaf = proxy->leaf;
+    const btVector3 bounds[2] = {leaf->volume.Mins() - noExtent, leaf->volume.Maxs() - noExtent};
+    btScalar tmin = 1.f;
+    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+    RayLeaf& r = rayLeaves.emplace_back();
+    r.fixed = proxy->stage == btDbvtBroadphase::STAGECOUNT;
+    r.object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!WalkPath(leaf, r.path)) {
+      world.rayTest(from, to, cb);  // a tree that deep: Bullet's own walk
+      return;
+    }
+  }
+  // Few leaves: an insertion sort.
+  for (size_t i = 1; i < rayLeaves.size(); ++i)
+    for (size_t j = i; j > 0; --j) {
+      const RayLeaf& a = rayLeaves[j - 1];
+      const RayLeaf& b = rayLeaves[j];
+      if (a.fixed < b.fixed || (a.fixed == b.fixed && a.path < b.path)) break;
+      std::swap(rayLeaves[j - 1], rayLeaves[j]);
+    }
+  for (const RayLeaf& r : rayLeaves) {
+    if (cb.m_closestHitFraction == btScalar(0.f)) break;  // as Bullet: nothing can come closer
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, r.object, r.object->getCollisionShape(),
+                                    r.object->getWorldTransform(), cb);
+  }
+}
+
+}  // namespace physics_detail
+
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 uint32_t layerMask) const {
   Vec3 dir = direction.Normalized();
@@ -655,7 +764,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   float dist = std::min(maxDistance, 1e5f);  // Bullet wants a finite end point
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
   RayCallback cb(from, to, layerMask);
-  impl_->world.rayTest(from, to, cb);
+  impl_->RayTest(from, to, layerMask, cb);
   if (!cb.hasHit()) return std::nullopt;
   auto* rec = static_cast<BodyRecord*>(cb.m_collisionObject->getUserPointer());
   if (!rec) return std::nullopt;
@@ -737,6 +846,7 @@ void PhysicsWorld::DispatchContacts() { impl_->Dispatch(); }
 
 void PhysicsWorld::SetSkipIdleSweeps(bool skip) { impl_->world.skipIdle = skip; }
 int64_t PhysicsWorld::sweepsSkipped() const { return impl_->world.skipped; }
+void PhysicsWorld::SetSkipRayWalk(bool skip) { impl_->ownRayTest = skip; }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->dynamics.size()); }
 int PhysicsWorld::staticCount() const { return static_cast<int>(impl_->statics.size()); }

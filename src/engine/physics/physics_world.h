@@ -89,6 +89,10 @@ class PhysicsWorld {
   // default; off, every sweep runs, to compare against.
   void SetSkipIdleSweeps(bool skip);
   int64_t sweepsSkipped() const;  // since the world was made
+  // A ray tests the same shapes in the same order as Bullet's walk of its broadphase trees, found
+  // straight from the objects its layers let through. On by default; off, Bullet walks, to compare
+  // against.
+  void SetSkipRayWalk(bool skip);
 
   // For the physics components only.
   physics_detail::WorldImpl& impl() { return *impl_; }
