@@ -82,11 +82,11 @@ bool LostFromPlay(const engine::Scene& scene, engine::PhysicsWorld& physics, con
     const engine::Vec2 at = cam->WorldToScreen(info.mainRig->transform().position());
     if (at.x < 0 || at.y < 0 || at.x > cam->canvasSize.x || at.y > cam->canvasSize.y) return true;
   }
-  for (const auto& rb : info.rigidbodies) {
-    if (!rb) continue;
-    for (engine::Collider* c : physics.OverlapSphere(rb->transform().position(), kBoundReach))
-      if (c && c->gameObject() && c->gameObject()->CompareTag("KillOnTouch")) return true;
-  }
+  const auto killOnTouch = [](const engine::Collider& c) {
+    return c.gameObject() && c.gameObject()->CompareTag("KillOnTouch");
+  };
+  for (const auto& rb : info.rigidbodies)
+    if (rb && physics.OverlapSphereAny(rb->transform().position(), kBoundReach, killOnTouch)) return true;
   return false;
 }
 

@@ -646,6 +646,35 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>& out;
 };
 
+struct OverlapAnyCallback : btCollisionWorld::ContactResultCallback {
+  OverlapAnyCallback(const btCollisionObject* p, uint32_t mask, const std::function<bool(const Collider&)>& pick)
+      : probe(p), layerMask(mask), pick(pick) {}
+  // As OverlapCallback, and only objects with a collider the pick accepts (which alone could count).
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (found || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    const auto* rec = static_cast<const BodyRecord*>(
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    if (!rec || rec->colliders.empty()) return false;
+    if (!rec->compound) return rec->colliders[0] && pick(*rec->colliders[0]);
+    return std::any_of(rec->colliders.begin(), rec->colliders.end(), [&](const Collider* c) { return c && pick(*c); });
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (found || cp.getDistance() > 1e-5f) return 0;
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* hit = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    auto* rec = static_cast<BodyRecord*>(hit->getUserPointer());
+    if (!rec) return 0;
+    Collider* c = rec->ColliderAt(firstIsProbe ? index1 : index0);
+    found = c && pick(*c);
+    return 0;
+  }
+  const btCollisionObject* probe;
+  uint32_t layerMask;
+  const std::function<bool(const Collider&)>& pick;
+  bool found = false;
+};
+
 }  // namespace
 
 namespace physics_detail {
@@ -790,6 +819,18 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float rad
   OverlapCallback cb(&probe, layerMask, out);
   impl_->world.contactTest(&probe, cb);
   return out;
+}
+
+bool PhysicsWorld::OverlapSphereAny(const Vec3& centre, float radius, const std::function<bool(const Collider&)>& pick,
+                                    uint32_t layerMask) const {
+  if (!(radius > 0)) return false;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  OverlapAnyCallback cb(&probe, layerMask, pick);
+  impl_->world.contactTest(&probe, cb);
+  return cb.found;
 }
 
 void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {

@@ -351,6 +351,48 @@ TEST_F(Queries, OverlapSphereFindsEveryTouchingColliderOnTheAskedLayers) {
   EXPECT_FALSE(world().Raycast({3, 0, 0}, {1, 0, 0}, 1.5f)) << "nor for rays";
 }
 
+// The question "is one of these touching?" has OverlapSphere's answer, also for a body of several
+// colliders of which only some count, and for a sphere in which several count.
+TEST_F(Queries, OverlapSphereAnyAnswersAsOverlapSphereDoes) {
+  // A body of two boxes along z at 10: only the far one counts as "hot".
+  GameObject* pair = MakeBox(eng, "pair", {10, 0, 0}, {1, 1, 1}, 1, 4);
+  pair->GetComponent<Rigidbody>()->SetUseGravity(false);
+  GameObject* far = eng.scene().CreateObject("hot", &pair->transform());
+  far->transform().SetLocalPosition({0, 0, 3});
+  far->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+  eng.StepFrame();
+  const auto named = [](std::vector<std::string> names) {
+    return [names](const Collider& c) {
+      return std::find(names.begin(), names.end(), c.gameObject()->name) != names.end();
+    };
+  };
+  struct Case {
+    Vec3 centre;
+    float radius;
+    uint32_t mask;
+    std::vector<std::string> pick;
+  };
+  const std::vector<Case> cases = {
+      {{4, 0, 0}, 2.6f, kAllLayers, {"c"}},       {{4, 0, 0}, 2.6f, kAllLayers, {"a", "c"}},
+      {{4, 0, 0}, 1.4f, kAllLayers, {"a", "c"}},  {{4, 0, 0}, 2.6f, ~LayerBit(9), {"c"}},
+      {{4, 0, 0}, 0.3f, kAllLayers, {}},          {{4, 3, 0}, 0.5f, kAllLayers, {"a", "b", "c"}},
+      {{10, 0, 0}, 0.3f, kAllLayers, {"hot"}},    {{10, 0, 3}, 0.3f, kAllLayers, {"hot"}},
+      {{10, 0, 3}, 0.3f, LayerBit(0), {"hot"}},   {{10, 0, 0}, 0.3f, kAllLayers, {"pair", "hot"}},
+      {{10, 0, 1.5f}, 1.2f, kAllLayers, {"hot"}},
+  };
+  int yes = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.centre.x << "," << k.centre.z << " r " << k.radius);
+    const auto pick = named(k.pick);
+    const std::vector<Collider*> all = world().OverlapSphere(k.centre, k.radius, k.mask);
+    const bool want = std::any_of(all.begin(), all.end(), [&](const Collider* c) { return pick(*c); });
+    EXPECT_EQ(world().OverlapSphereAny(k.centre, k.radius, pick, k.mask), want);
+    yes += want;
+  }
+  EXPECT_GE(yes, 4) << "the table has spheres that find one";
+  EXPECT_FALSE(world().OverlapSphereAny({4, 0, 0}, 0, named({"b"}))) << "no radius, nothing";
+}
+
 TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
   GameObject* floor = MakeFloor(eng, 0);
   GameObject* box = MakeBox(eng, "box", {0, 0.5f, 0}, {1, 1, 1}, 1);
