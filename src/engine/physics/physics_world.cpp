@@ -151,11 +151,12 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBod
     btRigidBody* body = m_nonStaticRigidBodies[i];
     const btScalar threshold = body->getCcdMotionThreshold();
     if (threshold == 0 || !body->isActive() || body->isStaticOrKinematicObject()) continue;
-    if (!body->getCollisionShape()->isConvex() || !body->getBroadphaseHandle()) continue;
     const btVector3 from = body->getWorldTransform().getOrigin();
     const btVector3 to = from + body->getLinearVelocity() * dt;
-    // No sweep anyway (with room for any rounding between this and Bullet's own test).
+    // No sweep anyway (with room for any rounding between this and Bullet's own test). Asked before
+    // the shape, which is one more place in memory to read.
     if ((to - from).length2() <= body->getCcdSquareMotionThreshold() * kSureSlower) continue;
+    if (!body->getCollisionShape()->isConvex() || !body->getBroadphaseHandle()) continue;
     const btScalar reach = body->getCcdSweptSphereRadius() + kSweepSlack;
     const btVector3 r(reach, reach, reach);
     btVector3 lo = from, hi = from;
