@@ -756,9 +756,24 @@ void WorldImpl::RayTest(const btVector3& from, const btVector3& to, uint32_t mas
   const btScalar lambdaMax = dir.dot(to - from);
   const btVector3 noExtent(0, 0, 0);
 
+  // A box clear of the segment's own box by more than any rounding of the box test cannot pass it
+  // (its entry lies past the end, or its exit before the start): such boxes, most of them, are
+  // turned away with a few comparisons.
+  const btScalar slack = btScalar(1e-3) + btScalar(1e-4) * lambdaMax;
+  btVector3 near = from, far = from;
+  near.setMin(to);
+  far.setMax(to);
+  near -= btVector3(slack, slack, slack);
+  far += btVector3(slack, slack, slack);
+
   rayLeaves.clear();
   for (btDbvtProxy* proxy : RayProxies(mask)) {
     const btDbvtNode* leaf = proxy->leaf;
+    const btVector3& lo = leaf->volume.Mins();
+    const btVector3& hi = leaf->volume.Maxs();
+    if (lo.x() > far.x() || lo.y() > far.y() || lo.z() > far.z() || hi.x() < near.x() || hi.y() < near.y() ||
+        hi.z() < near.z())
+      continue;
     const btVector3 bounds[2] = {leaf->volume.Mins() - noExtent, leaf->volume.Maxs() - noExtent};
     btScalar tmin = 1.f;
     if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
