@@ -146,39 +146,20 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> sweepers_;
 };
 
-// A leaf met by a walk of the broadphase trees, to be put in the walk's order.
-struct WalkLeaf {
-  bool fixed;     // in the tree of resting proxies, walked second
-  uint64_t path;  // its place in the walk of its tree
-  btDbvtProxy* proxy;
-};
-// Puts the leaves in the order Bullet's walk of its trees meets them; false when a tree is too deep to
-// tell (the caller then walks).
-bool SortAsWalked(std::vector<WalkLeaf>& leaves);
-
 // Bullet's broadphase, counting the proxies made and destroyed (an object added, removed or given
-// another filter): what is kept about the proxies stays good while the count stays. Its ray and sweep
-// query makes the same calls in the same order as Bullet's, without walking the trees.
+// another filter): what is kept about the proxies stays good while the count stays.
 struct CountedBroadphase : btDbvtBroadphase {
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                  int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override {
     ++changes;
-    btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
-                                                         collisionFilterMask, dispatcher);
-    proxies.push_back(static_cast<btDbvtProxy*>(p));
-    return p;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
   }
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
     ++changes;
-    std::erase(proxies, static_cast<btDbvtProxy*>(proxy));
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   }
-  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
-               const btVector3& aabbMin, const btVector3& aabbMax) override;
   uint64_t changes = 0;
-  bool walk = false;                  // Bullet's own walk, to compare against
-  std::vector<btDbvtProxy*> proxies;  // every proxy, in no order
-  std::vector<WalkLeaf> met;
 };
 
 struct WorldImpl {
@@ -229,7 +210,12 @@ struct WorldImpl {
   // cheaper: see physics_world.cpp. Off, Bullet's own.
   void RayTest(const btVector3& from, const btVector3& to, uint32_t mask, btCollisionWorld::RayResultCallback& cb);
   bool ownRayTest = true;
-  std::vector<WalkLeaf> rayLeaves;
+  struct RayLeaf {
+    bool fixed;     // in the broadphase's tree of resting proxies, walked second
+    uint64_t path;  // its place in the walk of its tree
+    btCollisionObject* object;
+  };
+  std::vector<RayLeaf> rayLeaves;
   // The proxies a mask lets through, for the few masks rays use, while the broadphase's proxies stay.
   struct RayFilter {
     uint32_t mask = 0;

@@ -698,69 +698,7 @@ bool WalkPath(const btDbvtNode* leaf, uint64_t& path) {
   return true;
 }
 
-// A box clear of the segment's own box by more than any rounding of Bullet's box test cannot pass it
-// (its entry lies past the end, or its exit before the start): most boxes are turned away with a few
-// comparisons before that test.
-struct SegmentBox {
-  SegmentBox(const btVector3& from, const btVector3& to, btScalar length) : lo(from), hi(from) {
-    const btScalar slack = btScalar(1e-3) + btScalar(1e-4) * length;
-    lo.setMin(to);
-    hi.setMax(to);
-    lo -= btVector3(slack, slack, slack);
-    hi += btVector3(slack, slack, slack);
-  }
-  bool Clear(const btVector3& boxLo, const btVector3& boxHi) const {
-    return boxLo.x() > hi.x() || boxLo.y() > hi.y() || boxLo.z() > hi.z() || boxHi.x() < lo.x() || boxHi.y() < lo.y() ||
-           boxHi.z() < lo.z();
-  }
-  btVector3 lo, hi;
-};
-
 }  // namespace
-
-bool SortAsWalked(std::vector<WalkLeaf>& leaves) {
-  if (leaves.size() < 2) return true;
-  for (WalkLeaf& l : leaves)
-    if (!WalkPath(l.proxy->leaf, l.path)) return false;
-  // Few leaves: an insertion sort.
-  for (size_t i = 1; i < leaves.size(); ++i)
-    for (size_t j = i; j > 0; --j) {
-      const WalkLeaf& a = leaves[j - 1];
-      const WalkLeaf& b = leaves[j];
-      if (a.fixed < b.fixed || (a.fixed == b.fixed && a.path < b.path)) break;
-      std::swap(leaves[j - 1], leaves[j]);
-    }
-  return true;
-}
-
-// As btDbvtBroadphase::rayTest (rays, and sweeps of a shape whose box is aabbMin..aabbMax around the
-// ray): it walks both trees and calls the callback for each leaf whose box, grown by the shape's,
-// passes the ray's box test; by the reasoning of WorldImpl::RayTest, those are the leaves whose own
-// box passes, here found from the list of proxies and called in the walk's order.
-void CountedBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
-                                const btVector3& aabbMin, const btVector3& aabbMax) {
-  if (walk) {
-    btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
-    return;
-  }
-  const SegmentBox segment(rayFrom, rayTo, rayCallback.m_lambda_max);
-  met.clear();
-  for (btDbvtProxy* proxy : proxies) {
-    const btDbvtNode* leaf = proxy->leaf;
-    const btVector3 bounds[2] = {leaf->volume.Mins() - aabbMax, leaf->volume.Maxs() - aabbMin};
-    if (segment.Clear(bounds[0], bounds[1])) continue;
-    btScalar tmin = 1.f;
-    if (!btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0.f,
-                    rayCallback.m_lambda_max))
-      continue;
-    met.push_back({proxy->stage == STAGECOUNT, 0, proxy});
-  }
-  if (!SortAsWalked(met)) {
-    btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);  // a tree that deep
-    return;
-  }
-  for (const WalkLeaf& l : met) rayCallback.process(l.proxy);
-}
 
 // The proxies whose filter group meets the mask (as RayCallback::needsCollision asks), kept while
 // no proxy is made or destroyed.
@@ -818,24 +756,47 @@ void WorldImpl::RayTest(const btVector3& from, const btVector3& to, uint32_t mas
   const btScalar lambdaMax = dir.dot(to - from);
   const btVector3 noExtent(0, 0, 0);
 
-  const SegmentBox segment(from, to, lambdaMax);
+  // A box clear of the segment's own box by more than any rounding of the box test cannot pass it
+  // (its entry lies past the end, or its exit before the start): such boxes, most of them, are
+  // turned away with a few comparisons.
+  const btScalar slack = btScalar(1e-3) + btScalar(1e-4) * lambdaMax;
+  btVector3 near = from, far = from;
+  near.setMin(to);
+  far.setMax(to);
+  near -= btVector3(slack, slack, slack);
+  far += btVector3(slack, slack, slack);
+
   rayLeaves.clear();
   for (btDbvtProxy* proxy : RayProxies(mask)) {
     const btDbvtNode* leaf = proxy->leaf;
-    if (segment.Clear(leaf->volume.Mins(), leaf->volume.Maxs())) continue;
+    const btVector3& lo = leaf->volume.Mins();
+    const btVector3& hi = leaf->volume.Maxs();
+    if (lo.x() > far.x() || lo.y() > far.y() || lo.z() > far.z() || hi.x() < near.x() || hi.y() < near.y() ||
+        hi.z() < near.z())
+      continue;
     const btVector3 bounds[2] = {leaf->volume.Mins() - noExtent, leaf->volume.Maxs() - noExtent};
     btScalar tmin = 1.f;
     if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
-    rayLeaves.push_back({proxy->stage == btDbvtBroadphase::STAGECOUNT, 0, proxy});
+    RayLeaf& r = rayLeaves.emplace_back();
+    r.fixed = proxy->stage == btDbvtBroadphase::STAGECOUNT;
+    r.object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!WalkPath(leaf, r.path)) {
+      world.rayTest(from, to, cb);  // a tree that deep: Bullet's own walk
+      return;
+    }
   }
-  if (!SortAsWalked(rayLeaves)) {
-    world.rayTest(from, to, cb);  // a tree that deep: Bullet's own walk
-    return;
-  }
-  for (const WalkLeaf& l : rayLeaves) {
+  // Few leaves: an insertion sort.
+  for (size_t i = 1; i < rayLeaves.size(); ++i)
+    for (size_t j = i; j > 0; --j) {
+      const RayLeaf& a = rayLeaves[j - 1];
+      const RayLeaf& b = rayLeaves[j];
+      if (a.fixed < b.fixed || (a.fixed == b.fixed && a.path < b.path)) break;
+      std::swap(rayLeaves[j - 1], rayLeaves[j]);
+    }
+  for (const RayLeaf& r : rayLeaves) {
     if (cb.m_closestHitFraction == btScalar(0.f)) break;  // as Bullet: nothing can come closer
-    auto* o = static_cast<btCollisionObject*>(l.proxy->m_clientObject);
-    btCollisionWorld::rayTestSingle(fromTrans, toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, r.object, r.object->getCollisionShape(),
+                                    r.object->getWorldTransform(), cb);
   }
 }
 
@@ -942,10 +903,7 @@ void PhysicsWorld::DispatchContacts() { impl_->Dispatch(); }
 
 void PhysicsWorld::SetSkipIdleSweeps(bool skip) { impl_->world.skipIdle = skip; }
 int64_t PhysicsWorld::sweepsSkipped() const { return impl_->world.skipped; }
-void PhysicsWorld::SetSkipRayWalk(bool skip) {
-  impl_->ownRayTest = skip;
-  impl_->broadphase.walk = !skip;
-}
+void PhysicsWorld::SetSkipRayWalk(bool skip) { impl_->ownRayTest = skip; }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->dynamics.size()); }
 int PhysicsWorld::staticCount() const { return static_cast<int>(impl_->statics.size()); }

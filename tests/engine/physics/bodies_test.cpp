@@ -248,13 +248,11 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsASmallFastBodyAtAThinWall) {
 }
 
 // Fast bodies that fly free, hit a thin wall, a floor and one another:
-// leaving out the sweeps of the ones with nothing near must leave every pose bit for bit as it was,
-// and so must finding what a sweep tests without Bullet's walk of the broadphase trees.
+// leaving out the sweeps of the ones with nothing near must leave every pose bit for bit as it was.
 TEST_F(PhysicsTest, SkippedSweepsChangeNoPose) {
-  auto run = [](bool skip, int64_t* skipped, bool walk = false) {
+  auto run = [](bool skip, int64_t* skipped) {
     Engine e;
     e.physics().SetSkipIdleSweeps(skip);
-    e.physics().SetSkipRayWalk(!walk);
     MakeFloor(e, 0);
     MakeBox(e, "wall", {6, 2, 0}, {0.1f, 4, 4}, 0);
     std::vector<Rigidbody*> bodies;
@@ -289,19 +287,16 @@ TEST_F(PhysicsTest, SkippedSweepsChangeNoPose) {
     *skipped = e.physics().sweepsSkipped();
     return trace;
   };
-  int64_t skippedOn = 0, skippedOff = 0, skippedWalked = 0;
+  int64_t skippedOn = 0, skippedOff = 0;
   const std::vector<Vec3> on = run(true, &skippedOn);
   const std::vector<Vec3> off = run(false, &skippedOff);
-  const std::vector<Vec3> walked = run(false, &skippedWalked, true);
   EXPECT_GT(skippedOn, 0) << "the scene has sweeps to leave out";
   EXPECT_EQ(skippedOff, 0);
-  for (const std::vector<Vec3>* other : {&off, &walked}) {
-    ASSERT_EQ(on.size(), other->size());
-    for (size_t i = 0; i < on.size(); ++i) {
-      ASSERT_EQ(on[i].x, (*other)[i].x) << "at " << i;
-      ASSERT_EQ(on[i].y, (*other)[i].y) << "at " << i;
-      ASSERT_EQ(on[i].z, (*other)[i].z) << "at " << i;
-    }
+  ASSERT_EQ(on.size(), off.size());
+  for (size_t i = 0; i < on.size(); ++i) {
+    ASSERT_EQ(on[i].x, off[i].x) << "at " << i;
+    ASSERT_EQ(on[i].y, off[i].y) << "at " << i;
+    ASSERT_EQ(on[i].z, off[i].z) << "at " << i;
   }
 }
 
