@@ -89,11 +89,11 @@ bool OffScreen(const engine::Scene& scene, const CharacterInformation& info) {
 
 // Near a collider tagged "KillOnTouch".
 bool OnKillBound(engine::PhysicsWorld& physics, const CharacterInformation& info) {
-  for (const auto& rb : info.rigidbodies) {
-    if (!rb) continue;
-    for (engine::Collider* c : physics.OverlapSphere(rb->transform().position(), kBoundReach))
-      if (c && c->gameObject() && c->gameObject()->CompareTag("KillOnTouch")) return true;
-  }
+  const auto killOnTouch = [](const engine::Collider& c) {
+    return c.gameObject() && c.gameObject()->CompareTag("KillOnTouch");
+  };
+  for (const auto& rb : info.rigidbodies)
+    if (rb && physics.OverlapSphereAny(rb->transform().position(), kBoundReach, killOnTouch)) return true;
   return false;
 }
 

@@ -146,13 +146,29 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> sweepers_;
 };
 
+// Bullet's broadphase, counting the proxies made and destroyed (an object added, removed or given
+// another filter): what is kept about the proxies stays good while the count stays.
+struct CountedBroadphase : btDbvtBroadphase {
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override {
+    ++changes;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
+  }
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    ++changes;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+  uint64_t changes = 0;
+};
+
 struct WorldImpl {
   WorldImpl();
   ~WorldImpl();
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  CountedBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SweptWorld world{&dispatcher, &broadphase, &solver, &config};
   btEmptyShape emptyShape;
@@ -189,6 +205,27 @@ struct WorldImpl {
   void SyncOut();
   void Gather();
   void Dispatch();
+
+  // Bullet's ray test, among the proxies whose filter group meets `mask`, with Bullet's result and
+  // cheaper: see physics_world.cpp. Off, Bullet's own.
+  void RayTest(const btVector3& from, const btVector3& to, uint32_t mask, btCollisionWorld::RayResultCallback& cb);
+  bool ownRayTest = true;
+  struct RayLeaf {
+    bool fixed;     // in the broadphase's tree of resting proxies, walked second
+    uint64_t path;  // its place in the walk of its tree
+    btCollisionObject* object;
+  };
+  std::vector<RayLeaf> rayLeaves;
+  // The proxies a mask lets through, for the few masks rays use, while the broadphase's proxies stay.
+  struct RayFilter {
+    uint32_t mask = 0;
+    uint64_t changes = ~uint64_t{0};
+    uint64_t used = 0;
+    std::vector<btDbvtProxy*> proxies;
+  };
+  RayFilter rayFilters[4];
+  uint64_t rayFilterUses = 0;
+  const std::vector<btDbvtProxy*>& RayProxies(uint32_t mask);
 };
 
 // Private access for the physics sources.

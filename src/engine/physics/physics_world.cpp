@@ -151,11 +151,12 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBod
     btRigidBody* body = m_nonStaticRigidBodies[i];
     const btScalar threshold = body->getCcdMotionThreshold();
     if (threshold == 0 || !body->isActive() || body->isStaticOrKinematicObject()) continue;
-    if (!body->getCollisionShape()->isConvex() || !body->getBroadphaseHandle()) continue;
     const btVector3 from = body->getWorldTransform().getOrigin();
     const btVector3 to = from + body->getLinearVelocity() * dt;
-    // No sweep anyway (with room for any rounding between this and Bullet's own test).
+    // No sweep anyway (with room for any rounding between this and Bullet's own test). Asked before
+    // the shape, which is one more place in memory to read.
     if ((to - from).length2() <= body->getCcdSquareMotionThreshold() * kSureSlower) continue;
+    if (!body->getCollisionShape()->isConvex() || !body->getBroadphaseHandle()) continue;
     const btScalar reach = body->getCcdSweptSphereRadius() + kSweepSlack;
     const btVector3 r(reach, reach, reach);
     btVector3 lo = from, hi = from;
@@ -646,7 +647,160 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>& out;
 };
 
+struct OverlapAnyCallback : btCollisionWorld::ContactResultCallback {
+  OverlapAnyCallback(const btCollisionObject* p, uint32_t mask, const std::function<bool(const Collider&)>& pick)
+      : probe(p), layerMask(mask), pick(pick) {}
+  // As OverlapCallback, and only objects with a collider the pick accepts (which alone could count).
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (found || (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    const auto* rec = static_cast<const BodyRecord*>(
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    if (!rec || rec->colliders.empty()) return false;
+    if (!rec->compound) return rec->colliders[0] && pick(*rec->colliders[0]);
+    return std::any_of(rec->colliders.begin(), rec->colliders.end(), [&](const Collider* c) { return c && pick(*c); });
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (found || cp.getDistance() > 1e-5f) return 0;
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* hit = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    auto* rec = static_cast<BodyRecord*>(hit->getUserPointer());
+    if (!rec) return 0;
+    Collider* c = rec->ColliderAt(firstIsProbe ? index1 : index0);
+    found = c && pick(*c);
+    return 0;
+  }
+  const btCollisionObject* probe;
+  uint32_t layerMask;
+  const std::function<bool(const Collider&)>& pick;
+  bool found = false;
+};
+
 }  // namespace
+
+namespace physics_detail {
+
+namespace {
+
+// Where a leaf comes in Bullet's walk of its broadphase tree: the walk takes a node's second child
+// before its first, so the path from the root (0 a second child, 1 a first), read as a binary number
+// from the top bit, orders the leaves as the walk meets them. False for a path too long to fit.
+bool WalkPath(const btDbvtNode* leaf, uint64_t& path) {
+  int depth = 0;
+  for (const btDbvtNode* n = leaf; n->parent; n = n->parent) ++depth;
+  if (depth > 64) return false;
+  path = 0;
+  int level = depth;
+  for (const btDbvtNode* n = leaf; n->parent; n = n->parent) {
+    --level;
+    if (n->parent->childs[0] == n) path |= uint64_t{1} << (63 - level);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The proxies whose filter group meets the mask (as RayCallback::needsCollision asks), kept while
+// no proxy is made or destroyed.
+const std::vector<btDbvtProxy*>& WorldImpl::RayProxies(uint32_t mask) {
+  RayFilter* pick = &rayFilters[0];
+  for (RayFilter& f : rayFilters) {
+    if (f.mask == mask) {
+      pick = &f;
+      break;
+    }
+    if (f.used < pick->used) pick = &f;
+  }
+  pick->used = ++rayFilterUses;
+  if (pick->mask != mask || pick->changes != broadphase.changes) {
+    pick->mask = mask;
+    pick->changes = broadphase.changes;
+    pick->proxies.clear();
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      auto* proxy = static_cast<btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+      if (proxy && (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0) pick->proxies.push_back(proxy);
+    }
+  }
+  return pick->proxies;
+}
+
+// The same narrow tests in the same order as btCollisionWorld::rayTest, found without walking the
+// trees. Bullet walks both broadphase trees (the moving proxies' first) and tests each leaf whose box
+// the ray crosses, if the callback's filter lets it through. A parent's box holds its children's and
+// the box test is monotone in the box, so those are exactly the leaves whose own box the ray crosses.
+// Taken from the proxies the filter lets through and put in the walk's order (which breaks ties
+// between equal hits), they get the same tests with the same arguments. Most of a scene's bodies are
+// often on layers a ray leaves out (a character's limbs for a look at the ground), and the walk
+// cannot leave them out.
+void WorldImpl::RayTest(const btVector3& from, const btVector3& to, uint32_t mask,
+                        btCollisionWorld::RayResultCallback& cb) {
+  if (!ownRayTest) {
+    world.rayTest(from, to, cb);
+    return;
+  }
+  // The ray as btSingleRayCallback sets it up.
+  btTransform fromTrans, toTrans;
+  fromTrans.setIdentity();
+  fromTrans.setOrigin(from);
+  toTrans.setIdentity();
+  toTrans.setOrigin(to);
+  btVector3 dir = to - from;
+  dir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+    signs[i] = inverse[i] < 0.0;
+  }
+  const btScalar lambdaMax = dir.dot(to - from);
+  const btVector3 noExtent(0, 0, 0);
+
+  // A box clear of the segment's own box by more than any rounding of the box test cannot pass it
+  // (its entry lies past the end, or its exit before the start): such boxes, most of them, are
+  // turned away with a few comparisons.
+  const btScalar slack = btScalar(1e-3) + btScalar(1e-4) * lambdaMax;
+  btVector3 near = from, far = from;
+  near.setMin(to);
+  far.setMax(to);
+  near -= btVector3(slack, slack, slack);
+  far += btVector3(slack, slack, slack);
+
+  rayLeaves.clear();
+  for (btDbvtProxy* proxy : RayProxies(mask)) {
+    const btDbvtNode* leaf = proxy->leaf;
+    const btVector3& lo = leaf->volume.Mins();
+    const btVector3& hi = leaf->volume.Maxs();
+    if (lo.x() > far.x() || lo.y() > far.y() || lo.z() > far.z() || hi.x() < near.x() || hi.y() < near.y() ||
+        hi.z() < near.z())
+      continue;
+    const btVector3 bounds[2] = {leaf->volume.Mins() - noExtent, leaf->volume.Maxs() - noExtent};
+    btScalar tmin = 1.f;
+    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+    RayLeaf& r = rayLeaves.emplace_back();
+    r.fixed = proxy->stage == btDbvtBroadphase::STAGECOUNT;
+    r.object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!WalkPath(leaf, r.path)) {
+      world.rayTest(from, to, cb);  // a tree that deep: Bullet's own walk
+      return;
+    }
+  }
+  // Few leaves: an insertion sort.
+  for (size_t i = 1; i < rayLeaves.size(); ++i)
+    for (size_t j = i; j > 0; --j) {
+      const RayLeaf& a = rayLeaves[j - 1];
+      const RayLeaf& b = rayLeaves[j];
+      if (a.fixed < b.fixed || (a.fixed == b.fixed && a.path < b.path)) break;
+      std::swap(rayLeaves[j - 1], rayLeaves[j]);
+    }
+  for (const RayLeaf& r : rayLeaves) {
+    if (cb.m_closestHitFraction == btScalar(0.f)) break;  // as Bullet: nothing can come closer
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, r.object, r.object->getCollisionShape(),
+                                    r.object->getWorldTransform(), cb);
+  }
+}
+
+}  // namespace physics_detail
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 uint32_t layerMask) const {
@@ -655,7 +809,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   float dist = std::min(maxDistance, 1e5f);  // Bullet wants a finite end point
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
   RayCallback cb(from, to, layerMask);
-  impl_->world.rayTest(from, to, cb);
+  impl_->RayTest(from, to, layerMask, cb);
   if (!cb.hasHit()) return std::nullopt;
   auto* rec = static_cast<BodyRecord*>(cb.m_collisionObject->getUserPointer());
   if (!rec) return std::nullopt;
@@ -681,6 +835,18 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float rad
   OverlapCallback cb(&probe, layerMask, out);
   impl_->world.contactTest(&probe, cb);
   return out;
+}
+
+bool PhysicsWorld::OverlapSphereAny(const Vec3& centre, float radius, const std::function<bool(const Collider&)>& pick,
+                                    uint32_t layerMask) const {
+  if (!(radius > 0)) return false;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  OverlapAnyCallback cb(&probe, layerMask, pick);
+  impl_->world.contactTest(&probe, cb);
+  return cb.found;
 }
 
 void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
@@ -737,6 +903,7 @@ void PhysicsWorld::DispatchContacts() { impl_->Dispatch(); }
 
 void PhysicsWorld::SetSkipIdleSweeps(bool skip) { impl_->world.skipIdle = skip; }
 int64_t PhysicsWorld::sweepsSkipped() const { return impl_->world.skipped; }
+void PhysicsWorld::SetSkipRayWalk(bool skip) { impl_->ownRayTest = skip; }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->dynamics.size()); }
 int PhysicsWorld::staticCount() const { return static_cast<int>(impl_->statics.size()); }

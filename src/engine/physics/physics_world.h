@@ -17,6 +17,7 @@
 // a scene switches off the pairs its rules keep apart. A body's layer is its object's layer; static
 // geometry uses its collider's object's layer.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -72,6 +73,10 @@ class PhysicsWorld {
                                     uint32_t layerMask = kAllLayers) const;
   // Every collider touching or inside the sphere, each once.
   std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask = kAllLayers) const;
+  // Whether a collider `pick` accepts is among those OverlapSphere finds: the same answer, without
+  // testing the shapes of objects whose colliders it does not accept, and done at the first one.
+  bool OverlapSphereAny(const Vec3& centre, float radius, const std::function<bool(const Collider&)>& pick,
+                        uint32_t layerMask = kAllLayers) const;
 
   // Keeps the bodies (or static pieces) of two colliders from touching, or lets them touch again.
   void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
@@ -89,6 +94,10 @@ class PhysicsWorld {
   // default; off, every sweep runs, to compare against.
   void SetSkipIdleSweeps(bool skip);
   int64_t sweepsSkipped() const;  // since the world was made
+  // A ray tests the same shapes in the same order as Bullet's walk of its broadphase trees, found
+  // straight from the objects its layers let through. On by default; off, Bullet walks, to compare
+  // against.
+  void SetSkipRayWalk(bool skip);
 
   // For the physics components only.
   physics_detail::WorldImpl& impl() { return *impl_; }

@@ -17,6 +17,8 @@ using namespace shapes;
 const Color kWhite = Color::White();
 // Threads that share the rasterising; the machine may have fewer.
 constexpr unsigned kMaxRasterThreads = 8;
+// Clear pixels around each sprite, so filtering never bleeds.
+constexpr int kPad = 2;
 
 // The engine's own sprites: plain shapes, panels and buttons, and the icons of any program's menus.
 void AddEngineSprites(SpriteAtlas& a) {
@@ -140,8 +142,8 @@ void SpriteAtlas::AddAlias(std::string alias, std::string_view target) {
 }
 
 void SpriteAtlas::Build() {
-  // Shelf packing, tallest first; a gap of clear pixels around each so filtering never bleeds.
-  constexpr int kPad = 2, kWidth = 1024;
+  // Shelf packing, tallest first, each in its frame of clear pixels.
+  constexpr int kWidth = 1024;
   std::vector<size_t> order(pending_.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
@@ -163,9 +165,27 @@ void SpriteAtlas::Build() {
   width_ = kWidth;
   height_ = 1;
   while (height_ < y + shelf) height_ *= 2;
-  rgba_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  for (size_t i = 0; i < pending_.size(); ++i) sprites_[pending_[i].name] = placed[i];
+  for (auto& [alias, target] : aliases_)
+    if (auto it = sprites_.find(target); it != sprites_.end()) sprites_[alias] = it->second;
+  raster_ = std::make_unique<Raster>();
+  raster_->sprites = std::move(pending_);
+  raster_->placed = std::move(placed);
+  pending_.clear();
+  static uint64_t builds = 0;
+  generation_ = ++builds;
+}
 
-  // Rasterising is most of the program's start-up (the arena pictures above all). The sprites' regions
+const std::vector<uint8_t>& SpriteAtlas::rgba() const {
+  static const std::vector<uint8_t> kNone;
+  if (!raster_) return kNone;
+  std::call_once(raster_->painted, [&] { Paint(*raster_); });
+  return raster_->rgba;
+}
+
+void SpriteAtlas::Paint(Raster& r) const {
+  r.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  // Painting is most of a drawn run's start-up (the arena pictures above all). The sprites' regions
   // do not overlap and each pixel depends on its shape alone, so bands of rows are shared among a few
   // threads, joined before anything reads the image: the result is the same as on one thread.
   struct Band {
@@ -174,13 +194,13 @@ void SpriteAtlas::Build() {
   };
   constexpr int kBandRows = 24;
   std::vector<Band> bands;
-  for (size_t i = 0; i < pending_.size(); ++i)
-    for (int y0 = placed[i].y - kPad; y0 < placed[i].y + placed[i].h + kPad; y0 += kBandRows)
-      bands.push_back({i, y0, std::min(y0 + kBandRows, placed[i].y + placed[i].h + kPad)});
+  for (size_t i = 0; i < r.sprites.size(); ++i)
+    for (int y0 = r.placed[i].y - kPad; y0 < r.placed[i].y + r.placed[i].h + kPad; y0 += kBandRows)
+      bands.push_back({i, y0, std::min(y0 + kBandRows, r.placed[i].y + r.placed[i].h + kPad)});
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t b = next++; b < bands.size(); b = next++)
-      RasterRows(pending_[bands[b].sprite], placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
+      RasterRows(r.rgba, width_, r.sprites[bands[b].sprite], r.placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
   };
   const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxRasterThreads) - 1;
   std::vector<std::thread> pool;
@@ -188,15 +208,13 @@ void SpriteAtlas::Build() {
   for (unsigned t = 0; t < helpers && bands.size() > 1; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
-  for (size_t i = 0; i < pending_.size(); ++i) sprites_[pending_[i].name] = placed[i];
-  for (auto& [alias, target] : aliases_)
-    if (auto it = sprites_.find(target); it != sprites_.end()) sprites_[alias] = it->second;
-  pending_.clear();
-  static uint64_t builds = 0;
-  generation_ = ++builds;
+  // The shapes are not needed again.
+  r.sprites.clear();
+  r.sprites.shrink_to_fit();
 }
 
-void SpriteAtlas::RasterRows(const Pending& p, const SpriteInfo& s, int y0, int y1, int pad) {
+void SpriteAtlas::RasterRows(std::vector<uint8_t>& rgba, int width, const Pending& p, const SpriteInfo& s, int y0,
+                             int y1, int pad) {
   float unit = std::min(s.w, s.h) * 0.5f;  // atlas pixels per sprite unit
   float pixel = 1.0f / unit;
   Color first = p.layers.empty() ? Color::Clear() : p.layers[0].color;
@@ -217,7 +235,7 @@ void SpriteAtlas::RasterRows(const Pending& p, const SpriteInfo& s, int y0, int 
           al = oa;
         }
       }
-      uint8_t* d = &rgba_[(static_cast<size_t>(py) * width_ + px) * 4];
+      uint8_t* d = &rgba[(static_cast<size_t>(py) * width + px) * 4];
       d[0] = static_cast<uint8_t>(std::lround(Clamp01(r) * 255));
       d[1] = static_cast<uint8_t>(std::lround(Clamp01(g) * 255));
       d[2] = static_cast<uint8_t>(std::lround(Clamp01(b) * 255));
@@ -243,7 +261,7 @@ Color SpriteAtlas::Sample(std::string_view name, float u, float v) const {
   if (!s) return Color::Clear();
   int px = s->x + std::clamp(static_cast<int>(u * s->w), 0, s->w - 1);
   int py = s->y + std::clamp(static_cast<int>(v * s->h), 0, s->h - 1);
-  const uint8_t* d = &rgba_[(static_cast<size_t>(py) * width_ + px) * 4];
+  const uint8_t* d = &rgba()[(static_cast<size_t>(py) * width_ + px) * 4];
   return Color::FromBytes(d[0], d[1], d[2], d[3]);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The sprites of the program: vector shapes (engine/render/shapes.h) drawn into one RGBA image when
-// first needed. There are no image files to ship; a sprite is found by name. Sprites are rasterised at
+// its pixels are first read. Places and sizes are known at once; a run that draws nothing never pays
+// for the painting. There are no image files to ship; a sprite is found by name. Sprites are rasterised at
 // twice their logical pixel size so they stay sharp on high-density screens. Glyph-like icons are
 // white, to be tinted; pictures of things carry their own colours. The engine's default atlas holds
 // its own plain shapes, panels and menu icons; a program adds the sprites of its world to it.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,7 +44,8 @@ class SpriteAtlas {
   // Layers are painted in order, each over the ones before.
   void Add(std::string name, Vec2 pixelSize, std::vector<Layer> layers, float border = 0);
   void AddAlias(std::string alias, std::string_view target);
-  // Packs and rasterises everything added; called once, before use.
+  // Packs everything added, called once before use; the pixels are painted on the first rgba() or
+  // Sample().
   void Build();
 
   const SpriteInfo* Find(std::string_view name) const;
@@ -49,7 +53,7 @@ class SpriteAtlas {
   int width() const { return width_; }
   int height() const { return height_; }
   float rasterScale() const { return kRasterScale; }
-  const std::vector<uint8_t>& rgba() const { return rgba_; }  // straight alpha, row by row
+  const std::vector<uint8_t>& rgba() const;  // straight alpha, row by row
   // The colour at (u, v) in 0..1 over the sprite (v down), nearest pixel; clear when unknown.
   Color Sample(std::string_view name, float u, float v) const;
 
@@ -68,12 +72,21 @@ class SpriteAtlas {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  // Rows y0..y1 of one sprite's region (its padding of `pad` clear pixels included) into rgba_.
-  void RasterRows(const Pending& p, const SpriteInfo& s, int y0, int y1, int pad);
+  // What Build() placed, kept until the pixels are painted: once, by whichever reader comes first.
+  struct Raster {
+    std::once_flag painted;
+    std::vector<Pending> sprites;
+    std::vector<SpriteInfo> placed;
+    std::vector<uint8_t> rgba;
+  };
+  void Paint(Raster& r) const;
+  // Rows y0..y1 of one sprite's region (its padding of `pad` clear pixels included) into `rgba`.
+  static void RasterRows(std::vector<uint8_t>& rgba, int width, const Pending& p, const SpriteInfo& s, int y0, int y1,
+                         int pad);
   std::vector<Pending> pending_;
   std::unordered_map<std::string, SpriteInfo, StringHash, std::equal_to<>> sprites_;
   std::vector<std::pair<std::string, std::string>> aliases_;
-  std::vector<uint8_t> rgba_;
+  std::unique_ptr<Raster> raster_;
   int width_ = 0, height_ = 0;
   uint64_t generation_ = 0;
 };

@@ -252,6 +252,79 @@ TEST_F(Queries, RaycastFindsTheNearestColliderOnTheAskedLayers) {
   EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, 100, LayerBit(9))) << "nor at its old place";
 }
 
+// Rays find their shapes without Bullet's walk of the broadphase trees; they must find what the walk
+// finds, bit for bit: the same collider where two lie exactly alike (the walk's order breaks the tie),
+// the same point, normal and distance, on resting and moving bodies, after bodies leave and change
+// layer.
+TEST_F(PhysicsTest, RaysFindWhatBulletsTreeWalkFinds) {
+  MakeFloor(eng, 0);
+  MakeBox(eng, "block", {0, 1, 3}, {2, 2, 2}, 0, 2);
+  MakeBox(eng, "ledge", {0, 4, -4}, {3, 0.5f, 4}, 0, 5);
+  // Twins: the same box twice, still and moving ones, on layers that do not push them apart.
+  MakeBox(eng, "twin-a", {0, 6, 6}, {1, 1, 1}, 0, 5);
+  MakeBox(eng, "twin-b", {0, 6, 6}, {1, 1, 1}, 0, 6);
+  world().SetLayerCollision(7, 7, false);
+  for (const char* name : {"float-a", "float-b"}) {
+    GameObject* o = MakeBox(eng, name, {0, 8, -1}, {1, 0.5f, 1}, 1, 7);
+    o->GetComponent<Rigidbody>()->SetUseGravity(false);
+  }
+  // A pile falling onto the floor, the block and the ledge, one body made of two boxes.
+  std::vector<GameObject*> pile;
+  for (int i = 0; i < 24; ++i) {
+    const float fi = static_cast<float>(i);
+    const Vec3 at{0.1f * static_cast<float>(i % 3) - 0.1f, 3 + 0.7f * fi, -6 + 0.55f * fi};
+    pile.push_back(i % 3 == 0 ? MakeSphere(eng, "ball", at, 0.3f, 1, 1 + i % 4)
+                              : MakeBox(eng, "box", at, {0.5f, 0.4f, 0.6f}, 1, 1 + i % 4));
+  }
+  GameObject* pair = MakeBox(eng, "pair", {0, 12, 1}, {0.4f, 0.4f, 0.4f}, 1, 3);
+  GameObject* arm = eng.scene().CreateObject("pair-arm", &pair->transform());
+  arm->transform().SetLocalPosition({0, 0, 0.6f});
+  arm->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.8f});
+
+  const std::vector<Vec3> ways = {Vec3::Down(), Vec3::Up(), {0, 0, 1}, {0, 0, -1}, {0, -1, 1}, {0.2f, -1, -0.5f}};
+  // Few masks, as a game's rays use: what is kept per mask must follow the world.
+  const std::vector<uint32_t> masks = {kAllLayers, ~LayerBit(1) & ~LayerBit(2), LayerBit(5) | LayerBit(6),
+                                       LayerBit(7) | LayerBit(3) | LayerBit(0)};
+  int hits = 0, twins = 0;
+  auto compare = [&](int frame) {
+    for (float y : {0.5f, 3.0f, 7.0f, 9.0f})
+      for (float z = -7; z <= 7; z += 0.5f)
+        for (const Vec3& way : ways)
+          for (uint32_t mask : masks)
+            for (float reach : {2.0f, 12.0f, std::numeric_limits<float>::infinity()}) {
+              const Vec3 from{0, y, z};
+              world().SetSkipRayWalk(true);
+              const auto got = world().Raycast(from, way, reach, mask);
+              world().SetSkipRayWalk(false);
+              const auto want = world().Raycast(from, way, reach, mask);
+              ASSERT_EQ(got.has_value(), want.has_value()) << frame << " " << y << "," << z;
+              if (!got) continue;
+              ++hits;
+              const std::string name = want->gameObject->name;
+              twins += name.rfind("twin", 0) == 0 || name.rfind("float", 0) == 0;
+              ASSERT_EQ(got->collider.get(), want->collider.get()) << frame << " " << y << "," << z << " " << name;
+              ASSERT_EQ(got->distance, want->distance);
+              const float gotBits[6] = {got->point.x,  got->point.y,  got->point.z,
+                                        got->normal.x, got->normal.y, got->normal.z};
+              const float wantBits[6] = {want->point.x,  want->point.y,  want->point.z,
+                                         want->normal.x, want->normal.y, want->normal.z};
+              for (int k = 0; k < 6; ++k) ASSERT_EQ(gotBits[k], wantBits[k]);
+            }
+  };
+  for (int frame = 0; frame <= 150; ++frame) {
+    if (frame % 15 == 0) compare(frame);
+    if (HasFatalFailure()) return;
+    if (frame == 60) {
+      // Bodies leave and change layer: what the rays keep about the world must follow.
+      for (size_t i = 0; i < pile.size(); i += 4) eng.scene().Destroy(pile[i]);
+      for (size_t i = 1; i < pile.size(); i += 4) pile[i]->SetLayer(5);
+    }
+    eng.StepFrame();
+  }
+  EXPECT_GT(hits, 10000) << "the rays meet the scene";
+  EXPECT_GT(twins, 100) << "and the twins";
+}
+
 TEST_F(Queries, OverlapSphereFindsEveryTouchingColliderOnTheAskedLayers) {
   struct Case {
     Vec3 centre;
@@ -276,6 +349,48 @@ TEST_F(Queries, OverlapSphereFindsEveryTouchingColliderOnTheAskedLayers) {
   b->GetComponent<Collider>()->SetEnabled(false);
   EXPECT_TRUE(world().OverlapSphere({4, 0, 0}, 0.3f).empty()) << "a disabled collider is not there";
   EXPECT_FALSE(world().Raycast({3, 0, 0}, {1, 0, 0}, 1.5f)) << "nor for rays";
+}
+
+// The question "is one of these touching?" has OverlapSphere's answer, also for a body of several
+// colliders of which only some count, and for a sphere in which several count.
+TEST_F(Queries, OverlapSphereAnyAnswersAsOverlapSphereDoes) {
+  // A body of two boxes along z at 10: only the far one counts as "hot".
+  GameObject* pair = MakeBox(eng, "pair", {10, 0, 0}, {1, 1, 1}, 1, 4);
+  pair->GetComponent<Rigidbody>()->SetUseGravity(false);
+  GameObject* far = eng.scene().CreateObject("hot", &pair->transform());
+  far->transform().SetLocalPosition({0, 0, 3});
+  far->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+  eng.StepFrame();
+  const auto named = [](std::vector<std::string> names) {
+    return [names](const Collider& c) {
+      return std::find(names.begin(), names.end(), c.gameObject()->name) != names.end();
+    };
+  };
+  struct Case {
+    Vec3 centre;
+    float radius;
+    uint32_t mask;
+    std::vector<std::string> pick;
+  };
+  const std::vector<Case> cases = {
+      {{4, 0, 0}, 2.6f, kAllLayers, {"c"}},       {{4, 0, 0}, 2.6f, kAllLayers, {"a", "c"}},
+      {{4, 0, 0}, 1.4f, kAllLayers, {"a", "c"}},  {{4, 0, 0}, 2.6f, ~LayerBit(9), {"c"}},
+      {{4, 0, 0}, 0.3f, kAllLayers, {}},          {{4, 3, 0}, 0.5f, kAllLayers, {"a", "b", "c"}},
+      {{10, 0, 0}, 0.3f, kAllLayers, {"hot"}},    {{10, 0, 3}, 0.3f, kAllLayers, {"hot"}},
+      {{10, 0, 3}, 0.3f, LayerBit(0), {"hot"}},   {{10, 0, 0}, 0.3f, kAllLayers, {"pair", "hot"}},
+      {{10, 0, 1.5f}, 1.2f, kAllLayers, {"hot"}},
+  };
+  int yes = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.centre.x << "," << k.centre.z << " r " << k.radius);
+    const auto pick = named(k.pick);
+    const std::vector<Collider*> all = world().OverlapSphere(k.centre, k.radius, k.mask);
+    const bool want = std::any_of(all.begin(), all.end(), [&](const Collider* c) { return pick(*c); });
+    EXPECT_EQ(world().OverlapSphereAny(k.centre, k.radius, pick, k.mask), want);
+    yes += want;
+  }
+  EXPECT_GE(yes, 4) << "the table has spheres that find one";
+  EXPECT_FALSE(world().OverlapSphereAny({4, 0, 0}, 0, named({"b"}))) << "no radius, nothing";
 }
 
 TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {

@@ -75,4 +75,32 @@ TEST(SpriteAtlas, ShapesAreWhereTheyShouldBe) {
   EXPECT_LT(lip.r, 0.8f);
 }
 
+// The pixels are painted when first read, whichever way they are read: an atlas read through its image
+// and one read through Sample() first hold the same picture, and Sample() reads that picture.
+TEST(SpriteAtlas, PaintsTheSamePictureWhicheverReadComesFirst) {
+  auto make = [](SpriteAtlas& a) {
+    a.Add("dot", {16, 16}, {shapes::Fill(shapes::Circle({0, 0}, 0.6f), Color::Red())});
+    a.Add("tall", {8, 40}, {shapes::Fill(shapes::Box({0, 0}, {0.5f, 2}), Color::White())});
+    a.AddAlias("spot", "dot");
+    a.Build();
+  };
+  SpriteAtlas imageFirst, sampleFirst;
+  make(imageFirst);
+  make(sampleFirst);
+  const SpriteInfo* dot = sampleFirst.Find("spot");
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(dot->w, 32) << "places and sizes are known before any pixel is painted";
+  EXPECT_EQ(sampleFirst.Sample("spot", 0.5f, 0.5f), Color::Red());
+  const std::vector<uint8_t>& image = imageFirst.rgba();
+  ASSERT_EQ(image.size(), static_cast<size_t>(imageFirst.width()) * imageFirst.height() * 4);
+  EXPECT_EQ(image, sampleFirst.rgba());
+  const SpriteInfo* tall = imageFirst.Find("tall");
+  ASSERT_TRUE(tall);
+  const size_t mid = (static_cast<size_t>(tall->y + tall->h / 2) * imageFirst.width() + tall->x + tall->w / 2) * 4;
+  EXPECT_EQ(Color::FromBytes(image[mid], image[mid + 1], image[mid + 2], image[mid + 3]),
+            imageFirst.Sample("tall", 0.5f, 0.5f));
+  EXPECT_EQ(imageFirst.Sample("tall", 0.5f, 0.5f), Color::White());
+  EXPECT_TRUE(SpriteAtlas().rgba().empty()) << "nothing built, nothing to paint";
+}
+
 }  // namespace
