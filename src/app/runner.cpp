@@ -17,6 +17,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
+#include "engine/jni/java_side.h"
+#include "engine/platform/android_side.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/render_components.h"
@@ -273,6 +275,27 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (!options.inputFile.empty()) {
     std::string inputError;
     if (!engine::ScriptedInput::Attach(eng, options.inputFile, &inputError)) return fail(kExitUsage, inputError);
+  }
+
+  // The phone's side: SDL's activity on a phone; on a desktop a Java class when one is asked for, which
+  // must be there, as a file named on the command line must.
+#ifdef __ANDROID__
+  {
+    std::string sideError;
+    if (auto side = engine::MakeAndroidSide(eng.messages(), &sideError))
+      eng.SetPlatformSide(std::move(side));
+    else
+      engine::Log::Error("android side: " + sideError + "; the game runs without it");
+  }
+#endif
+  if (!options.androidSide.empty()) {
+    const char* envPath = std::getenv("CLASSPATH");
+    std::string classPath = options.androidClassPath.value_or(envPath && *envPath ? envPath : ".");
+    std::string sideError;
+    auto side = engine::StartJavaSide(options.androidSide, classPath, eng.messages(), &sideError);
+    if (!side) return fail(kExitUsage, "--android-side " + options.androidSide + ": " + sideError);
+    engine::Log::Info("android side: " + options.androidSide + " from the class path \"" + classPath + "\"");
+    eng.SetPlatformSide(std::move(side));
   }
 
   // A --prefs path that cannot be a store is a bad command line; the per-user one falls back to memory.
