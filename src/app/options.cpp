@@ -23,10 +23,9 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
-  static const std::set<std::string> s = {"--frames", "--seed",  "--prefs",      "--mode",     "--adventure",
-                                          "--level",  "--input", "--screenshot", "--at-frame", "--duel",
-                                          "--map",    "--lang",  "--ui-dump",    "--today",
-                                          "--android-side", "--android-classpath"};
+  static const std::set<std::string> s = {
+      "--frames",   "--seed", "--prefs", "--mode", "--adventure", "--level", "--input",        "--screenshot",
+      "--at-frame", "--duel", "--map",   "--lang", "--ui-dump",   "--today", "--android-side", "--android-classpath"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {

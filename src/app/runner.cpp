@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/qel_panel_components.h"
 #include "app/demo_scene.h"
 #include "app/match_start.h"
 #include "app/report.h"
@@ -201,6 +202,7 @@ void RegisterComponentLoaders() {
   RegisterProgressComponents();
   RegisterLanguageComponents();
   RegisterScreenComponents();
+  RegisterQelPanelComponents();
 }
 
 void RegisterComponentTypes() {
