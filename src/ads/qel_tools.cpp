@@ -26,7 +26,7 @@ QelTools* QelTools::Create(engine::Scene& scene) {
   engine::GameObject* o = t ? t->Instantiate(scene, {}, engine::Quat::Identity()) : nullptr;
   QelTools* made = o ? o->GetComponent<QelTools>() : nullptr;
   // A second host has already removed itself: the first one stays the host.
-  return made && !o->isDestroying() ? made : Instance();
+  return made && o->activeSelf() ? made : Instance();
 }
 
 float QelTools::CanvasMatch(engine::Vec2 screen) {
@@ -38,7 +38,8 @@ float QelTools::CanvasMatch(engine::Vec2 screen) {
 void QelTools::OnCreate() {
   engine::GameObject* self = gameObject();
   for (QelTools* other : self->scene().FindObjectsOfType<QelTools>(true))
-    if (other != this && other->gameObject()->name == kName && !other->gameObject()->isDestroying()) {
+    if (other != this && other->gameObject()->name == kName && other->gameObject()->activeSelf()) {
+      self->SetActive(false);  // gone from this frame on, removed at its end
       self->scene().Destroy(self);
       return;
     }

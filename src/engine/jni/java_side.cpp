@@ -1,6 +1,7 @@
 #include "engine/jni/java_side.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -66,8 +67,8 @@ struct Vm {
   std::string classPath;
 };
 Vm& TheVm() {
-  static Vm* vm = new Vm;
-  return *vm;
+  static Vm& vm = *std::make_unique<Vm>().release();  // never freed, on purpose
+  return vm;
 }
 
 JavaVM* StartVm(const std::string& classPath, std::string* error) {

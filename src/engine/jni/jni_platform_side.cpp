@@ -3,6 +3,7 @@
 #include "engine/jni/jni_platform_side.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -18,8 +19,8 @@ struct Sink {
   MessageQueue* queue = nullptr;
 };
 Sink& TheSink() {
-  static Sink* sink = new Sink;
-  return *sink;
+  static Sink& sink = *std::make_unique<Sink>().release();  // never freed, on purpose
+  return sink;
 }
 
 // Java text as UTF-8; false (and nothing read) when it is longer than `maxBytes` could hold.

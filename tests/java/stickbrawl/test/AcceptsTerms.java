@@ -18,7 +18,7 @@ public class AcceptsTerms extends RecordingActivity {
                     try { Thread.sleep(10); } catch (InterruptedException e) { return; }
                 }
             }
-            sendMessage("TiaoKuan", "TongYi", "");
+            sendMessage("Terms", "TongYi", "");
         }, "accepts-terms");
         s.setDaemon(true);
         s.start();

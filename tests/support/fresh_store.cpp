@@ -1,0 +1,42 @@
+#include "support/fresh_store.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/prefs/sqlite_prefs.h"
+
+namespace testsupport {
+
+std::string PrefsFileOf(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--prefs" && i + 1 < args.size()) return args[i + 1];
+    if (args[i].rfind("--prefs=", 0) == 0) return args[i].substr(8);
+  }
+  return {};
+}
+
+std::string AcceptTermsInFreshStore(const std::vector<std::string>& args) {
+  const std::string path = PrefsFileOf(args);
+  std::error_code ec;
+  if (path.empty()) return {};
+  const bool fresh = !std::filesystem::exists(path, ec);
+  if (!fresh) {
+    // A store a test made for the run gets the acceptance too; anything else is the run's to judge.
+    char head[16] = {};
+    std::ifstream(path, std::ios::binary).read(head, sizeof head);
+    if (std::string(head, sizeof head) != std::string("SQLite format 3\0", 16)) return {};
+  }
+  std::string error;
+  auto store = engine::SqlitePrefs::Open(path, &error);
+  if (!store) return {};  // a path that cannot be a store is the run's to refuse
+  if (!store->HasKey("tongyi")) store->SetInt("tongyi", 1);
+  return fresh ? path : std::string();
+}
+
+void ForgetFreshStore(const std::string& made) {
+  if (made.empty()) return;
+  std::error_code ec;
+  for (const char* tail : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(made + tail, ec);
+}
+
+}  // namespace testsupport
