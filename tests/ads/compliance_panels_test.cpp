@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/web_page.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "engine/resources/resources.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -455,6 +459,135 @@ TEST_F(Consent, TheLinksOpenThePagesOfTheSettings) {
     }
     opened.clear();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A look that cannot be used is refused whole, with what is wrong; the panel keeps the look it had.
+TEST(PanelLook, ALookThatCannotBeUsedIsRefusedWithWhatIsWrong) {
+  const nlohmann::json good = nlohmann::json::parse(R"({
+    "content": "text", "panel": {"sprite": "panel", "size": [1400, 760], "color": "#F4F1EA"},
+    "close": {"sprite": "qel_close", "size": [72, 72]}, "top": 90, "bottom": 60, "left": 80, "right": 80,
+    "color": "WHITE"})");
+  std::string error;
+  auto c = QelPanelConfig::FromJson(good, &error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->panel.size, Vec2(1400, 760));
+  EXPECT_EQ(c->panel.color, Color::FromBytes(0xF4, 0xF1, 0xEA));
+  EXPECT_EQ(c->close.color, Color::White());
+  EXPECT_EQ(c->color, QelWordColor::WHITE);
+  EXPECT_EQ(c->left, 80);
+  struct Case {
+    const char* patch;  // merged over the good look
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {R"({"content": 3})", "content must be text"},
+      {R"({"panel": null})", "panel needs a picture"},
+      {R"({"panel": 5})", "panel needs a \"sprite\" name"},
+      {R"({"panel": {"sprite": ""}})", "panel needs a \"sprite\" name"},
+      {R"({"panel": {"size": [0, 760]}})", "panel.size must be above 0 and at most 8000 on each side"},
+      {R"({"panel": {"size": [1e9, 760]}})", "panel.size must be above 0 and at most 8000 on each side"},
+      {R"({"panel": {"size": [1400]}})", "panel.size must be [width, height]"},
+      {R"({"panel": {"size": ["1400", 760]}})", "panel.size must be [width, height]"},
+      {R"({"panel": {"color": "#12"}})", "panel.color must be a colour such as \"#FFFFFF\""},
+      {R"({"close": {"color": "#GG0000"}})", "close.color must be a colour such as \"#FFFFFF\""},
+      {R"({"close": null})", "close needs a picture"},
+      {R"({"top": -1})", "top must be a whole number from 0 to 4000"},
+      {R"({"left": 1.5})", "left must be a whole number from 0 to 4000"},
+      {R"({"bottom": 100000})", "bottom must be a whole number from 0 to 4000"},
+      {R"({"color": "GREY"})", "color must be BLACK or WHITE"},
+      {R"({"color": 1})", "color must be BLACK or WHITE"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.patch);
+    nlohmann::json look = good;
+    look.merge_patch(nlohmann::json::parse(k.patch));
+    error.clear();
+    EXPECT_FALSE(QelPanelConfig::FromJson(look, &error));
+    EXPECT_EQ(error, k.error);
+  }
+}
+
+// Broken look files, as a distribution might ship them: one error line naming the file each, and the
+// panel's default look, while the other looks still load.
+TEST(PanelLook, ABrokenLookFileIsOneLineAndThePanelKeepsItsDefault) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(STICKBRAWL_TEST_TMP) / ("looks-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "ads/panels");
+  fs::copy(fs::path(STICKBRAWL_SOURCE_DIR) / "assets/ads", root / "ads", fs::copy_options::recursive |
+                                                                           fs::copy_options::overwrite_existing);
+  std::ofstream(root / "ads/panels/vivo.json") << "{\"privacy\": {\"content\": ";
+  std::ofstream(root / "ads/panels/oppo.json") << R"({"privacy": {"content": "x", "color": "PINK"}})";
+  fs::remove(root / "ads/panels/huawei.json");
+  Resources::SetRoot(root.string());
+  struct Restore {
+    ~Restore() { Resources::SetRoot(""); }
+  } restore;
+  app::RegisterComponentLoaders();
+  Engine engine;
+  Log::ClearLines();
+  QelTools* host = QelTools::Create(engine.scene());
+  ASSERT_NE(host, nullptr);
+  host->ShowPrivacyPolicy();
+  auto* panel = host->privacyPolicyObj->GetComponent<QelPanel>();
+  ASSERT_NE(panel, nullptr);
+  for (const char* line :
+       {"ads: panel look ads/panels/huawei.json: is missing; the panel keeps its default look",
+        "ads: panel look ads/panels/vivo.json: is not JSON; the panel keeps its default look",
+        "ads: panel look ads/panels/oppo.json: privacy.close needs a picture; the panel keeps its default look"})
+    EXPECT_TRUE(test_support::Logged(line));
+  EXPECT_EQ(Log::Lines().size(), 3u);
+  auto fallback = QelPanelConfig::Load("ads/panels/default.json", "privacy");
+  auto xiaomi = QelPanelConfig::Load("ads/panels/xiaomi.json", "privacy");
+  ASSERT_TRUE(fallback && xiaomi);
+  for (Channel broken : {Channel::HUAWEI, Channel::VIVO, Channel::OPPO})
+    EXPECT_EQ(panel->LookFor(broken).panel.size, fallback->panel.size);
+  EXPECT_EQ(panel->LookFor(Channel::XIAOMI).panel.size, xiaomi->panel.size);
+  fs::remove_all(root);
+}
+
+// Mutated looks never break the reader: each is taken whole or refused with a reason.
+TEST(PanelLook, MutatedLooksAreTakenWholeOrRefused) {
+  std::ifstream in(std::string(STICKBRAWL_SOURCE_DIR) + "/assets/ads/panels/default.json");
+  const std::string base{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(base.empty());
+  std::mt19937 rng(15);
+  const char kBytes[] = "{}[]\",:0123456789-.eE \\ntruefalsnul#\xff\xc3";
+  int refused = 0, taken = 0;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = base;
+    for (int m = 1 + static_cast<int>(rng() % 4); m > 0; --m) {
+      size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = kBytes[rng() % (sizeof kBytes - 1)]; break;
+        case 1: text.erase(at, 1 + rng() % 8); break;
+        default: text.insert(at, 1, kBytes[rng() % (sizeof kBytes - 1)]); break;
+      }
+      if (text.empty()) text = "{";
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("privacy")) {
+      ++refused;
+      continue;
+    }
+    std::string error;
+    auto c = QelPanelConfig::FromJson(j["privacy"], &error);
+    if (!c) {
+      EXPECT_FALSE(error.empty());
+      ++refused;
+      continue;
+    }
+    ++taken;
+    EXPECT_FALSE(c->panel.sprite.empty());
+    EXPECT_TRUE(c->panel.size.x > 0 && c->panel.size.x <= 8000 && c->panel.size.y > 0 && c->panel.size.y <= 8000);
+    EXPECT_TRUE(c->top >= 0 && c->top <= 4000 && c->left >= 0 && c->left <= 4000);
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(taken, 0);
 }
 
 }  // namespace
