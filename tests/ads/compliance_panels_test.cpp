@@ -518,8 +518,8 @@ TEST(PanelLook, ABrokenLookFileIsOneLineAndThePanelKeepsItsDefault) {
   const fs::path root = fs::path(STICKBRAWL_TEST_TMP) / ("looks-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "ads/panels");
-  fs::copy(fs::path(STICKBRAWL_SOURCE_DIR) / "assets/ads", root / "ads", fs::copy_options::recursive |
-                                                                           fs::copy_options::overwrite_existing);
+  fs::copy(fs::path(STICKBRAWL_SOURCE_DIR) / "assets/ads", root / "ads",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   std::ofstream(root / "ads/panels/vivo.json") << "{\"privacy\": {\"content\": ";
   std::ofstream(root / "ads/panels/oppo.json") << R"({"privacy": {"content": "x", "color": "PINK"}})";
   fs::remove(root / "ads/panels/huawei.json");
