@@ -20,6 +20,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/jni/java_side.h"
 #include "engine/platform/android_side.h"
+#include "engine/platform/web_page.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/render_components.h"
@@ -181,6 +182,7 @@ struct RunScope {
   ~RunScope() {
     engine::Log::SetQuiet(false);
     engine::Log::CloseFile();
+    engine::SetWebPageOpener({});
   }
 };
 }  // namespace
@@ -319,7 +321,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   report = RunReport{};
   report.seed = options.seed;
 
-  // Headless: no window and no sound; the frame is drawn off-screen only for a screenshot.
+  // Headless: no window, no sound, and no browser either: a page's address is only logged.
+  if (options.headless) engine::SetWebPageOpener([](const std::string&) { return true; });
+  // The frame is drawn off-screen only for a screenshot.
   engine::UseAtlasSpriteSizes();
   // Nothing is heard without a window: the sounds are not made at all.
   if (options.headless) engine::SetStockSoundsSilent(true);

@@ -54,16 +54,19 @@ TEST(Consent, RefusingLeavesTheGameAndAcceptingOnceIsForGood) {
   json first = Dump(dir, store, "first");
   ASSERT_TRUE(e2e::Shows(first, std::string(kPanel) + "/Accept")) << "a first start shows the terms";
 
-  // Refusing: the game ends at once, long before its frames are up, and nothing is accepted.
+  // Reading the privacy policy (a headless run only logs its address), then refusing: the game ends
+  // at once, long before its frames are up, and nothing is accepted.
   const std::string script = dir + "/refuse.txt";
-  std::ofstream(script) << TapOn(first, std::string(kPanel) + "/Refuse", kPanelUp);
+  std::ofstream(script) << TapOn(first, std::string(kPanel) + "/Privacy", kPanelUp)
+                        << TapOn(first, std::string(kPanel) + "/Refuse", kPanelUp + 2);
   auto refused = e2e::RunFirstStart(
       {"--headless", "--today", e2e::kNoRewardDue, "--input", script, "--frames", "600", "--report", "--prefs", store});
   ASSERT_EQ(refused.exitCode, 0) << refused.err;
   auto report = json::parse(refused.out, nullptr, false);
   ASSERT_FALSE(report.is_discarded()) << refused.out;
-  EXPECT_LE(report["frames"].get<int>(), kPanelUp + 1);
+  EXPECT_LE(report["frames"].get<int>(), kPanelUp + 3);
   EXPECT_EQ(Accepted(store), "");
+  EXPECT_NE(Slurp(store + ".log").find("web page: https://"), std::string::npos);
   ASSERT_TRUE(e2e::Shows(Dump(dir, store, "after-refusing"), kPanel)) << "the terms come again";
 
   // Accepting: the panel goes, and stays gone on every start after.
