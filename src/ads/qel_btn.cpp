@@ -1,5 +1,6 @@
 #include "ads/qel_btn.h"
 
+#include "ads/qel_tools.h"
 #include "engine/app/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -10,7 +11,9 @@
 #include "engine/ui/button.h"
 
 namespace {
+// The host the scheduler made at start-up; made here only when a run has none at all.
 void SendToHost(engine::Scene& scene, const char* method) {
+  if (!scene.Find("QelTools")) QelTools::Create(scene);
   if (engine::GameObject* host = scene.Find("QelTools")) host->SendMessage(method, "");
 }
 }  // namespace
