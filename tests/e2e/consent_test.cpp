@@ -94,7 +94,9 @@ TEST(Consent, AJavaSideOfAWholeRunReachesTheSceneByName) {
   // Frames go fast headless; the Java thread is given the run's first seconds of them.
   auto r = e2e::RunFirstStart({"--headless", "--today", e2e::kNoRewardDue, "--frames", "3000", "--android-side",
                                "stickbrawl.test.AcceptsTerms", "--android-classpath", STICKBRAWL_JAVA_CLASSES,
-                               "--prefs", store});
+                               "--prefs", store},
+                              // Under AddressSanitizer: the leak check at exit cannot stop the Java VM's threads.
+                              {"ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string log = Slurp(store + ".log");
   EXPECT_NE(log.find("android side: stickbrawl.test.AcceptsTerms from the class path"), std::string::npos) << log;

@@ -19,6 +19,12 @@
 #include "engine/jni/jni_platform_side.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// The Java VM takes faults on purpose (its safepoints, its null checks): the leak check's stop of every
+// thread at exit cannot run beside it, so this program leaves leaks to the others.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 using namespace engine;
 
 namespace {
