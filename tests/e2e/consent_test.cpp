@@ -130,7 +130,9 @@ TEST(Consent, AJavaSideThatCannotBeHadIsAUsageError) {
     std::vector<std::string> args = {"--headless", "--frames", "5", "--prefs", store};
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(c.says);
-    auto r = e2e::RunFirstStart(args, c.env);
+    std::vector<std::string> env = c.env;
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");  // a Java VM may have started; see above
+    auto r = e2e::RunFirstStart(args, env);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
