@@ -18,6 +18,7 @@ namespace {
 #define STICKBRAWL_JAVA_CLASSES ""
 #endif
 
+#if STICKBRAWL_HAVE_JNI
 struct Counter : engine::Component {
   int64_t got = 0;
   void OnMessage(const std::string&, const std::string&) override { ++got; }
@@ -40,7 +41,6 @@ Side& TheSide() {
   return s;
 }
 
-#if STICKBRAWL_HAVE_JNI
 void Calls(benchmark::State& state, const char* method, std::vector<engine::PlatformArg> args) {
   Side& s = TheSide();
   if (!s.side) {
