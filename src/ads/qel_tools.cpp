@@ -44,8 +44,31 @@ void QelTools::OnCreate() {
       return;
     }
   self->name = kName;
+  CompleteFromTemplate();
   FitCanvas();
   self->scene().DontDestroyOnLoad(self);
+}
+
+// A host made in code, as a bare component, takes its canvas and its templates from the host's asset.
+void QelTools::CompleteFromTemplate() {
+  engine::GameObject* self = gameObject();
+  if (!self->GetComponent<engine::UIRoot>()) {
+    self->AddComponent<engine::UIRoot>()->sortingOrder = kSortingOrder;
+    self->AddComponent<engine::UICamera>()->depth = kSortingOrder;
+  }
+  if (privacyPolicy.valid() && AgeAppropriateTips.valid() && Toast.valid()) return;
+  auto t = engine::Template::Load(kTemplate);
+  if (!t || !t->data().contains("components") || !t->data()["components"].is_array()) return;
+  for (const nlohmann::json& c : t->data()["components"]) {
+    if (!c.is_object() || c.value("type", "") != "QelTools") continue;
+    auto load = [&](const char* key, engine::Template& slot) {
+      if (slot.valid() || !c.contains(key) || !c[key].is_string()) return;
+      if (auto found = engine::Template::Load(c[key].get<std::string>())) slot = std::move(*found);
+    };
+    load("privacyPolicy", privacyPolicy);
+    load("ageAppropriateTips", AgeAppropriateTips);
+    load("toast", Toast);
+  }
 }
 
 // The screen may change under a window; the match follows it.

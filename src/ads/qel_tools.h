@@ -30,6 +30,7 @@ class QelTools : public engine::Component {
   // The host of the running engine, or null before one was made.
   static QelTools* Instance();
   // Makes the host from its template (a second one removes itself); null when the template is missing.
+  // A host added to an object in code takes its canvas and templates from that template as it is made.
   static QelTools* Create(engine::Scene& scene);
   // The canvas's width-or-height match for a screen: 1 - 1920 / its longer side, 0 up to 1920 pixels.
   static float CanvasMatch(engine::Vec2 screen);
@@ -43,6 +44,8 @@ class QelTools : public engine::Component {
   void OnFrame() override;
 
  private:
+  static constexpr int kSortingOrder = 100;  // over every screen of the game
+  void CompleteFromTemplate();
   engine::GameObject* ShowPanel(const engine::Template& from, engine::Ref<engine::GameObject>& instance);
   void FitCanvas();
   engine::Vec2 fittedTo_{-1, -1};

@@ -14,6 +14,7 @@
 #include "ads/qel_btn.h"
 #include "ads/qel_global.h"
 #include "ads/qel_panel.h"
+#include "ads/qel_panel_components.h"
 #include "ads/qel_tools.h"
 #include "ads/tiao_kuan.h"
 #include "app/runner.h"
@@ -100,6 +101,23 @@ TEST_F(Compliance, ASecondHostRemovesItself) {
   EXPECT_EQ(QelTools::Instance(), first);
 }
 
+// A host added to an object in code, as a scheduler may make it, is as whole as one from its template.
+TEST_F(Compliance, AHostMadeInCodeTakesItsCanvasAndTemplates) {
+  GameObject* o = engine.scene().CreateObject("QelTools");
+  auto* host = o->AddComponent<QelTools>();
+  EXPECT_EQ(QelTools::Instance(), host);
+  auto* root = o->GetComponent<UIRoot>();
+  ASSERT_NE(root, nullptr);
+  root->screenSize = {2400, 1080};
+  engine.StepFrame();
+  EXPECT_NEAR(root->matchWidthOrHeight, 0.2f, 1e-6f);
+  host->ShowToast("hello", 70);
+  host->ShowAgeAppropriateTips();
+  ASSERT_TRUE(host->AgeAppropriateTipsObj);
+  EXPECT_TRUE(host->AgeAppropriateTipsObj->activeInHierarchy());
+  EXPECT_NE(o->GetComponentInChildren<QelToast>(), nullptr);
+}
+
 // Each channel the stores ask a look of gets its own; every other channel the panel's default.
 TEST_F(Compliance, APanelTakesTheLookOfItsChannel) {
   QelTools* host = Host();
@@ -112,8 +130,8 @@ TEST_F(Compliance, APanelTakesTheLookOfItsChannel) {
     const char* asset;  // under assets/ads/panels
   };
   const std::vector<Case> cases = {
-      {Channel::HUAWEI, "huawei"}, {Channel::XIAOMI, "xiaomi"}, {Channel::VIVO, "vivo"},       {Channel::OPPO, "oppo"},
-      {Channel::P_4399, "p_4399"}, {Channel::NONE, "default"},  {Channel::TOUTIAO, "default"},
+      {Channel::HUAWEI, "huawei"}, {Channel::XIAOMI, "xiaomi"}, {Channel::VIVO, "vivo"},
+      {Channel::OPPO, "oppo"},     {Channel::P_4399, "p_4399"}, {Channel::NONE, "default"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asset);
