@@ -43,9 +43,10 @@ void QelSend::OnStart() {
 
 namespace {
 
+// The channels a button may be made for: those with a look of their own, or NONE for every channel.
 const std::vector<std::pair<const char*, Channel>> kChannels = {
-    {"NONE", Channel::NONE}, {"HUAWEI", Channel::HUAWEI}, {"XIAOMI", Channel::XIAOMI},  {"VIVO", Channel::VIVO},
-    {"OPPO", Channel::OPPO}, {"P_4399", Channel::P_4399}, {"TOUTIAO", Channel::TOUTIAO}};
+    {"NONE", Channel::NONE}, {"HUAWEI", Channel::HUAWEI}, {"XIAOMI", Channel::XIAOMI},
+    {"VIVO", Channel::VIVO}, {"OPPO", Channel::OPPO},     {"P_4399", Channel::P_4399}};
 
 // A template named by resource path in `key`; an invalid one when absent or not loadable (reported).
 engine::Template TemplateField(const FieldReader& r, const char* key) {
