@@ -24,8 +24,9 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 // Flags that take a value; every other known flag takes none.
 const std::set<std::string>& ValueFlags() {
   static const std::set<std::string> s = {
-      "--frames",   "--seed", "--prefs", "--mode", "--adventure", "--level", "--input",   "--screenshot",
-      "--at-frame", "--duel", "--map",   "--lang", "--ui-dump",   "--today", "--channel", "--replays"};
+      "--frames",  "--seed",       "--prefs",    "--mode",    "--adventure",    "--level",
+      "--input",   "--screenshot", "--at-frame", "--duel",    "--map",          "--lang",
+      "--ui-dump", "--today",      "--channel",  "--replays", "--android-side", "--android-classpath"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -39,6 +40,23 @@ std::string ChannelList() {
   std::string out;
   for (size_t i = 0; i < n; ++i) out += (i ? ", " : "") + QelType::ChannelName(all[i]);
   return out;
+}
+
+// Dot-separated Java identifiers (ASCII ones: the class files of a game's side need no more).
+bool IsJavaClassName(const std::string& name) {
+  bool start = true;
+  for (char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    if (c == '.') {
+      if (start) return false;
+      start = true;
+    } else if (letter || (!start && c >= '0' && c <= '9')) {
+      start = false;
+    } else {
+      return false;
+    }
+  }
+  return !start;
 }
 
 }  // namespace
@@ -77,6 +95,9 @@ std::string UsageText() {
          "                        canvas rectangle (x, y, w, h), interactable, focused\n"
          "  --at-frame N          the frame --screenshot and --ui-dump take\n"
          "  --demo                the engine demo scene\n"
+         "  --android-side CLASS  play the phone's side with Java class CLASS in an embedded Java VM (found\n"
+         "                        under $JAVA_HOME, else /usr/lib/jvm): the game's calls go to its methods\n"
+         "  --android-classpath P where CLASS is looked for (entries joined by ':'; default $CLASSPATH, else .)\n"
          "\n"
          "exit codes:\n"
          "  0  the run did what was asked\n"
@@ -210,6 +231,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "--replays wants a whole number from 0 to 1000, not \"" + v + "\"";
         return r;
       }
+    } else if (a == "--android-side") {
+      if (!IsJavaClassName(v)) {
+        r.error = "--android-side wants a Java class name (com.example.Side), not \"" + v + "\"";
+        return r;
+      }
+      o.androidSide = v;
+    } else if (a == "--android-classpath") {
+      if (v.empty()) {
+        r.error = "--android-classpath needs a class path, not an empty one";
+        return r;
+      }
+      o.androidClassPath = v;
     } else if (a == "--input") {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {
@@ -241,6 +274,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (seen.count("--replays") && !o.autoplay) {
     r.error = "--replays needs --autoplay (the computer presses the replay)";
+    return r;
+  }
+  if (o.androidClassPath && o.androidSide.empty()) {
+    r.error = "--android-classpath needs --android-side CLASS";
     return r;
   }
   if (o.map && !match) {

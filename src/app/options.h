@@ -31,6 +31,8 @@ struct Options {
   std::string uiDumpFile;        // --ui-dump: the widgets of frame screenshotFrame as JSON
   int64_t screenshotFrame = -1;  // --at-frame, for --screenshot and --ui-dump
   bool demo = false;
+  std::string androidSide;                      // --android-side: the Java class that plays the phone's side
+  std::optional<std::string> androidClassPath;  // --android-classpath: where it is looked for
   bool help = false;
   bool verbose = false;  // every log line on the console, not only warnings and errors
 };

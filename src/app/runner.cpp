@@ -10,6 +10,7 @@
 
 #include "ads/ads_components.h"
 #include "app/ad_hooks.h"
+#include "ads/qel_panel_components.h"
 #include "app/demo_scene.h"
 #include "app/match_start.h"
 #include "app/report.h"
@@ -19,6 +20,9 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
+#include "engine/jni/java_side.h"
+#include "engine/platform/android_side.h"
+#include "engine/platform/web_page.h"
 #include "engine/physics/physics_components.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/render_components.h"
@@ -180,6 +184,7 @@ struct RunScope {
   ~RunScope() {
     engine::Log::SetQuiet(false);
     engine::Log::CloseFile();
+    engine::SetWebPageOpener({});
   }
 };
 }  // namespace
@@ -202,6 +207,7 @@ void RegisterComponentLoaders() {
   RegisterLanguageComponents();
   RegisterScreenComponents();
   RegisterAdsComponents();
+  RegisterQelPanelComponents();
 }
 
 void RegisterComponentTypes() {
@@ -278,6 +284,27 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!engine::ScriptedInput::Attach(eng, options.inputFile, &inputError)) return fail(kExitUsage, inputError);
   }
 
+  // The phone's side: SDL's activity on a phone; on a desktop a Java class when one is asked for, which
+  // must be there, as a file named on the command line must.
+#ifdef __ANDROID__
+  {
+    std::string sideError;
+    if (auto side = engine::MakeAndroidSide(eng.messages(), &sideError))
+      eng.SetPlatformSide(std::move(side));
+    else
+      engine::Log::Error("android side: " + sideError + "; the game runs without it");
+  }
+#endif
+  if (!options.androidSide.empty()) {
+    const char* envPath = std::getenv("CLASSPATH");
+    std::string classPath = options.androidClassPath.value_or(envPath && *envPath ? envPath : ".");
+    std::string sideError;
+    auto side = engine::StartJavaSide(options.androidSide, classPath, eng.messages(), &sideError);
+    if (!side) return fail(kExitUsage, "--android-side " + options.androidSide + ": " + sideError);
+    engine::Log::Info("android side: " + options.androidSide + " from the class path \"" + classPath + "\"");
+    eng.SetPlatformSide(std::move(side));
+  }
+
   // A --prefs path that cannot be a store is a bad command line; the per-user one falls back to memory.
   std::string prefsError;
   if (options.prefsFile) {
@@ -297,7 +324,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   report = RunReport{};
   report.seed = options.seed;
 
-  // Headless: no window and no sound; the frame is drawn off-screen only for a screenshot.
+  // Headless: no window, no sound, and no browser either: a page's address is only logged.
+  if (options.headless) engine::SetWebPageOpener([](const std::string&) { return true; });
+  // The frame is drawn off-screen only for a screenshot.
   engine::UseAtlasSpriteSizes();
   // Nothing is heard without a window: the sounds are not made at all.
   if (options.headless) engine::SetStockSoundsSilent(true);

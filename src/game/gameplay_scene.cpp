@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/tiao_kuan.h"
 #include "character/show_damage.h"
 #include "control/controller.h"
 #include "control/controller_overlay.h"
@@ -186,6 +187,7 @@ Game* BuildGameplayScene(Scene& s) {
   ui->AddComponent<UICamera>();
   BuildMenuScreen(s, ui, game);
   if (game->menuUI) BuildDailyRewardScreen(s, game->menuUI->gameObject());
+  if (game->menuUI) BuildTermsPanel(s, game->menuUI->gameObject());  // over the menu until accepted
   BuildIngameScreen(s, ui, game, language);
   BuildCorner(s, ui, game);
   if (AdventureUI* adventure = BuildAdventureScreen(s, ui, game); adventure && game->menuUI)

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/fresh_store.h"
+
 namespace e2e {
 
 namespace {
@@ -30,6 +32,14 @@ std::string TempDir(const std::string& name) {
 
 ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
                          int timeoutSeconds) {
+  const std::string made = testsupport::AcceptTermsInFreshStore(args);
+  ProgramResult r = RunFirstStart(args, env, timeoutSeconds);
+  if (r.exitCode == 2) testsupport::ForgetFreshStore(made);
+  return r;
+}
+
+ProgramResult RunFirstStart(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                            int timeoutSeconds) {
   static int counter = 0;
   std::string base = TempDir("run") + "/" + std::to_string(counter++);
   std::string outPath = base + ".out", errPath = base + ".err";

@@ -13,9 +13,13 @@ struct ProgramResult {
   std::string err;
 };
 
-// Arguments are passed as they are (no shell). Environment additions as "NAME=value".
+// Arguments are passed as they are (no shell). Environment additions as "NAME=value". A --prefs store
+// that does not exist yet starts with the terms accepted (support/fresh_store.h).
 ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                          int timeoutSeconds = 600);
+// The same, with a store that does not exist yet left to the program: a player's very first start.
+ProgramResult RunFirstStart(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                            int timeoutSeconds = 600);
 
 // A JSON file (a UI dump, a report, a language pack); a discarded value when missing or malformed.
 nlohmann::json ReadJson(const std::string& path);

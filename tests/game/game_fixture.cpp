@@ -62,6 +62,8 @@ void GameTest::SetUp() {
   QelResolve::ClearRequests();
   // Today's daily reward is taken, so the menu opens bare, as on any later start of the day.
   PersistenData::SaveRewardProgress(0);
+  // And the terms were accepted on an earlier start: no consent panel covers the menu.
+  engine.prefs().SetInt("tongyi", 1);
   engine::Log::ClearLines();  // the line that saving writes
   game = BuildGameplayScene(engine.scene());
   game->playerPrefab = SmallStickman();

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <thread>
 
+#include "support/fresh_store.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -53,6 +55,7 @@ int Child::Wait(double seconds) {
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& logFile,
             int keepFd) {
+  AcceptTermsInFreshStore(args);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());

@@ -25,7 +25,8 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-  scene_->Clear();  // components may still talk to physics while they go
+  platform_.reset();  // its threads may post messages until it is gone
+  scene_->Clear();    // components may still talk to physics while they go
   scene_.reset();
   systems_.clear();
   physics_.reset();
