@@ -8,8 +8,8 @@
 //                         gravityForceMultiplayer, useGravity, leftKneeForce, rightKneeForce, info,
 //                         restAngle (degrees, 0 to 90), wallAngle (degrees, 0 to 180),
 //                         restMaxRise and restStandDistance (0 to 100), downLiftAfter and
-//                         downLiftRamp (seconds, 0 to 100), downRighting and downRightingDamping
-//                         (0 to 1e6)
+//                         downLiftRamp (seconds, 0 to 100), downRighting, downRightingDamping and
+//                         downCrawl (0 to 1e6)
 //   CharacterBalance      leftKnee, rightKnee, leftLeg, rightLeg, balanceForce, info
 //   CharacterRotation     hip, rotationForce, lookingRight
 //   CharacterStep         leftLeg, rightLeg, leftElbow, leftHand, rightElbow, rightHand, leftKnee and
@@ -117,6 +117,7 @@ void LoadStanding(GameObject& obj, const json& d, BuildContext& ctx) {
   c->downLiftRamp = r.Within("downLiftRamp", c->downLiftRamp, 0, 100);
   c->downRighting = r.Within("downRighting", c->downRighting, 0, kMaxForce);
   c->downRightingDamping = r.Within("downRightingDamping", c->downRightingDamping, 0, kMaxForce);
+  c->downCrawl = r.Within("downCrawl", c->downCrawl, 0, kMaxForce);
   LinkCharacterInfo(r, c, c->info);
 }
 

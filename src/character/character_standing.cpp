@@ -5,7 +5,10 @@
 
 #include "character/character_information.h"
 #include "character/stickman_probe.h"
+#include "game/game.h"
+#include "engine/app/engine.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/constant_force.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -16,6 +19,19 @@ constexpr float kPausedTimeScale = 0.1f;  // below this the game counts as pause
 constexpr float kKneeGroundTime = 0.3f;   // knees stay pushed this long after leaving the ground
 constexpr float kSpeedLift = 100;         // extra lift per unit of torso speed
 constexpr float kJumpGroundGate = 0.2f;   // a jump leaves the ground for this long, as the hub counts it
+constexpr float kCeilingMemory = 0.5f;    // a ceiling's touch flickers in a pile: it counts this long
+constexpr float kCrawlLook = 0.5f;        // spacing of the looks up for open air, along the arena
+constexpr int kCrawlLooks = 8;            // how many on each side
+constexpr float kCrawlHeadroom = 2.0f;    // open air this high above the torso is a way out
+constexpr float kCrawlFooting = 4.0f;     // with fixed footing this far below it (it may lie on a pile)
+
+// Fixed geometry only: the stickmen and what they carry move out of the way.
+uint32_t FixedLayers() {
+  uint32_t players = 0;
+  for (int l = Game::kFirstPlayerLayer; l < Game::kFirstPlayerLayer + Game::kPlayerLayers; ++l)
+    players |= engine::LayerBit(l);
+  return engine::kAllLayers & ~players;
+}
 }  // namespace
 
 void CharacterStanding::OnStart() {
@@ -77,6 +93,7 @@ void CharacterStanding::OnPhysicsStep() {
   isRestingFirm = isResting && firm;
   isAtWall = wall;
   isUnderCeiling = ceiling;
+  sinceCeiling_ = ceiling ? 0.0f : sinceCeiling_ + dt;
   if (hub->isAlive && !stickman_probe::IsUpright(*hub))
     downTime += dt;
   else
@@ -101,6 +118,7 @@ void CharacterStanding::OnPhysicsStep() {
     ApplyGravity();
     if (supported) Stand();
     if (downTime > downLiftAfter && (IsSupported() || isAtWall)) TurnUpright(DownRamp());
+    if (downTime > downLiftAfter && sinceCeiling_ < kCeilingMemory) CrawlOut(DownRamp());
   }
 }
 
@@ -118,6 +136,36 @@ void CharacterStanding::TurnUpright(float share) {
   const float spin = torso->angularVelocity().x;
   const float accel = share * (-tilt * downRighting) - downRightingDamping * spin;
   torso->AddTorque(engine::Vec3{accel, 0, 0}, engine::ForceMode::Acceleration);
+}
+
+void CharacterStanding::CrawlOut(float share) {
+  engine::Rigidbody* torso = rigToLift.get();
+  engine::Engine* eng = engine::Engine::Current();
+  if (!torso || !eng || !(share > 0) || !(downCrawl > 0)) return;
+  const engine::Vec3 at = torso->position();
+  const uint32_t mask = FixedLayers();
+  // Open air above, and fixed footing below: never a crawl over an edge.
+  auto open = [&](float z) {
+    const engine::Vec3 from{at.x, at.y, z};
+    auto up = eng->physics().Raycast(from, engine::Vec3::Up(), kCrawlHeadroom, mask);
+    if (up && !(up->rigidbody && !up->rigidbody->isKinematic())) return false;
+    auto down = eng->physics().Raycast(from, engine::Vec3::Down(), kCrawlFooting, mask);
+    return down && !down->gameObject->CompareTag("KillOnTouch") &&
+           !(down->rigidbody && !down->rigidbody->isKinematic());
+  };
+  for (int i = 1; i <= kCrawlLooks; ++i) {
+    const float d = kCrawlLook * static_cast<float>(i);
+    const bool ahead = open(at.z + d), behind = open(at.z - d);
+    if (!ahead && !behind) continue;
+    // Both open: the way it already slides.
+    float way = ahead ? 1.0f : -1.0f;
+    if (ahead && behind) way = torso->velocity().z < 0 ? -1.0f : 1.0f;
+    // The whole body, as one: the torso alone would only drag the limbs over the floor.
+    const engine::Vec3 push{0, 0, way * downCrawl * share};
+    for (auto& rb : rigs)
+      if (rb) rb->AddForce(push, engine::ForceMode::Acceleration);
+    return;
+  }
 }
 
 bool CharacterStanding::LiftGrows() const {

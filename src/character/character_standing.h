@@ -18,7 +18,9 @@
 // this body and is not rising) or a wall of fixed geometry to scramble up, and no ceiling of fixed
 // geometry pressing down on it, which it would only be pinned against. Lying on its head, bent over
 // a frozen stickman or a turret, a lift alone only carries the torso as it lies: such a torso is
-// turned upright too, which lifts nothing and so needs no footing.
+// turned upright too, which lifts nothing and so needs no footing. Pinned under fixed geometry (a
+// ledge, with others piled beneath), it crawls out along the arena towards the nearer side with open
+// air above.
 #include <vector>
 
 #include "engine/core/curve.h"
@@ -56,6 +58,8 @@ class CharacterStanding : public engine::Component {
   // down (over the same ramp): rad/s^2 per radian off vertical, and the damping of its spin.
   float downRighting = 0;
   float downRightingDamping = 0;
+  // Down under a ceiling: m/s^2 along the arena on every body part, at the full ramp.
+  float downCrawl = 0;
 
   // What the contacts of the last physics step said (see above); downTime is the seconds alive and
   // not upright (stickman_probe::IsUpright).
@@ -83,11 +87,13 @@ class CharacterStanding : public engine::Component {
   // How far the lift and the righting have grown, 0 to 1, from downLiftAfter over downLiftRamp.
   float DownRamp() const;
   void TurnUpright(float share);
+  void CrawlOut(float share);
 
   // Gathered from the contacts of the step just solved, read by the next step.
   bool restSeen_ = false;
   bool restOnFixed_ = false;
   bool wallSeen_ = false;
   bool ceilingSeen_ = false;
+  float sinceCeiling_ = 1e9f;                            // seconds since fixed geometry last pressed down on a part
   std::vector<const engine::Transform*> under_, onTop_;  // loose things under a part, and on one
 };

@@ -278,4 +278,43 @@ TEST(BodyGetUpTorn, APartCaughtInsideAWallIsPutBackAtItsJointAndTheStickmanStand
   }
 }
 
+
+// Pinned under a ledge too low to stand beneath, a stickman crawls out towards the side with open air
+// above and stands there; a ledge open on neither side leaves it where it is.
+TEST(BodyGetUpPinned, UnderALedgeTooLowToStandItCrawlsOutToTheOpenSide) {
+  struct Case {
+    const char* name;
+    float from, to;   // the ledge along z; the body lies from its feet at z = 0 to its head near 1.8
+    float expectWay;  // the way out along z, 0: none
+  };
+  const Case cases[] = {
+      {"open towards -z", -1.0f, 5.0f, -1}, {"open towards +z", -6.2f, 2.4f, 1}, {"closed", -20, 20, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BodyWorld w(1, {0, 0, 0}, false);
+    ASSERT_TRUE(w.info);
+    // Its underside 1.0 over the floor: lying fits, standing does not.
+    body_test::AddBox(w.engine.scene(), "ledge", "Ground", {0, 1.2f, (c.from + c.to) / 2}, {4, 0.4f, c.to - c.from});
+    w.root->transform().SetPosition({0, 0.14f, 0});
+    w.root->transform().SetRotation(Lying(Pose::Back));
+    w.Release();
+    w.health->Die(nullptr);
+    w.Run(kSlumpSteps);
+    w.health->Respawn(100);
+    const float startZ = w.info->mainRig->position().z;
+    int upAt = -1;
+    w.Run(5 * 60, [&](int i) {
+      if (upAt < 0 && stickman_probe::IsUpright(*w.info)) upAt = i;
+    });
+    const float moved = w.info->mainRig->position().z - startZ;
+    std::printf("%s: up after %.2f s, moved %.2f along z\n", c.name, upAt / 60.0f, moved);
+    if (c.expectWay == 0) {
+      EXPECT_LT(std::abs(moved), 1.0f) << "no way out, no crawl";
+      continue;
+    }
+    EXPECT_GE(upAt, 0) << "still down after 5 s";
+    EXPECT_GT(moved * c.expectWay, 1.0f) << "it crawled the wrong way or not at all";
+  }
+}
+
 }  // namespace
