@@ -698,52 +698,6 @@ bool WalkPath(const btDbvtNode* leaf, uint64_t& path) {
   return true;
 }
 
-// Room beyond a shape within which Bullet's ray cast may still call it hit: its cast stops once its
-// estimate of the distance is within 0.01, and it never moves past where the ray meets the shape.
-constexpr btScalar kRayShapeSlack = 0.02f;
-
-// True when the ray from `a` to `b` surely gets no hit from the object that Bullet would keep: it
-// passes the box or sphere, grown by the slack, by, or reaches it only beyond `closest` (the fraction
-// of the nearest hit so far). Other shapes: false, Bullet decides.
-bool SurelyNoCloserHit(const btVector3& a, const btVector3& b, const btCollisionObject& object, btScalar closest) {
-  const btCollisionShape* shape = object.getCollisionShape();
-  const int type = shape->getShapeType();
-  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
-  const btTransform& t = object.getWorldTransform();
-  const btVector3 la = t.invXform(a), lb = t.invXform(b);
-  const btVector3 d = lb - la;
-  // Rounding of the world-to-shape step grows with the sizes involved.
-  const btScalar scale = d.length() + la.length();
-  if (type == SPHERE_SHAPE_PROXYTYPE) {
-    const btScalar reach = static_cast<const btSphereShape*>(shape)->getRadius() + kRayShapeSlack + 1e-4f * scale;
-    // The fraction of the segment nearest the centre, and the first one within reach of it.
-    const btScalar dd = d.length2();
-    if (!(dd > 0)) return false;
-    const btScalar along = -la.dot(d) / dd;
-    const btScalar nearest = std::clamp(along, btScalar(0), btScalar(1));
-    const btScalar gap2 = (la + d * nearest).length2();
-    if (gap2 > reach * reach) return true;
-    const btScalar enter = along - btSqrt(std::max(btScalar(0), reach * reach - (la + d * along).length2()) / dd);
-    return enter > closest + btScalar(1e-4);
-  }
-  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-  const btScalar grow = kRayShapeSlack + 1e-4f * (scale + half.length());
-  btScalar enter = 0, leave = 1;
-  for (int i = 0; i < 3; ++i) {
-    const btScalar lo = -half[i] - grow, hi = half[i] + grow;
-    if (d[i] == 0) {
-      if (la[i] < lo || la[i] > hi) return true;
-      continue;
-    }
-    btScalar t0 = (lo - la[i]) / d[i], t1 = (hi - la[i]) / d[i];
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return true;
-  }
-  return enter > closest + btScalar(1e-4);
-}
-
 }  // namespace
 
 // The proxies whose filter group meets the mask (as RayCallback::needsCollision asks), kept while
@@ -841,9 +795,6 @@ void WorldImpl::RayTest(const btVector3& from, const btVector3& to, uint32_t mas
     }
   for (const RayLeaf& r : rayLeaves) {
     if (cb.m_closestHitFraction == btScalar(0.f)) break;  // as Bullet: nothing can come closer
-    // Most leaves a ray's box test lets through are shapes it passes by: Bullet's cast of those costs
-    // about as much as a hit.
-    if (SurelyNoCloserHit(from, to, *r.object, cb.m_closestHitFraction)) continue;
     btCollisionWorld::rayTestSingle(fromTrans, toTrans, r.object, r.object->getCollisionShape(),
                                     r.object->getWorldTransform(), cb);
   }
