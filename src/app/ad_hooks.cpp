@@ -17,7 +17,14 @@ class AdViewer : public engine::Component {
   static constexpr float kLookSeconds = 1.0f;
 
   void OnFrame() override {
-    QelTestAds* ads = QelTestAds::Instance();
+    // Looked up by name only when the one found last has gone, left or been switched off: a look-up
+    // walks every object of the scene, every frame.
+    QelTestAds* ads = ads_.get();
+    const engine::GameObject* o = ads ? ads->gameObject() : nullptr;
+    if (!o || !o->activeInHierarchy() || o->isDestroying() || o->name != QelTestAds::kObjectName) {
+      ads = QelTestAds::Instance();
+      ads_ = ads;
+    }
     if (!ads) return;
     if (ads->rewardVideoOpen()) {
       if (ads->videoLeft() <= 0) ads->CloseRewardVideo();
@@ -40,6 +47,7 @@ class AdViewer : public engine::Component {
 
  private:
   float looked_ = 0;
+  engine::Ref<QelTestAds> ads_;
 };
 }  // namespace
 

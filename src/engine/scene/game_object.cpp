@@ -6,7 +6,7 @@ namespace engine {
 
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { tearingDown_ = true; }
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31 || layer == layer_) return;
@@ -47,6 +47,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned char overrides) {
   raw->owner_ = this;
   raw->overrides_ = overrides;
   components_.push_back(std::move(c));
+  ForgetLookups();
   scene_->Register(raw);
 }
 

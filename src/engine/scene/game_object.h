@@ -1,9 +1,11 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and its components. Objects are created
 // and owned by the Scene; hold them elsewhere as Ref<GameObject>.
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -48,9 +50,23 @@ class GameObject : public Tracked {
 
   template <class T>
   T* GetComponent() const {
+    // The last few answers are kept until the list of components changes: a type test of each
+    // component costs much more than this, and some lookups run many times a frame.
+    const void* key = &typeid(T);
+    if (!tearingDown_)
+      for (const Lookup& l : lookups_)
+        if (l.key == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) {
+        found = t;
+        break;
+      }
+    if (!tearingDown_) {
+      lookups_[nextLookup_] = {key, found};
+      nextLookup_ = (nextLookup_ + 1) % kLookups;
+    }
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -110,11 +126,24 @@ class GameObject : public Tracked {
     return bits;
   }
   void Attach(std::unique_ptr<Component> c, unsigned char overrides);
+  // After any change to the components or to whether one is being destroyed.
+  void ForgetLookups() const { lookups_ = {}; }
   void OnParentChanged();
   void RefreshActive(bool parentActive);
 
+  struct Lookup {
+    const void* key = nullptr;  // the type asked for
+    void* found = nullptr;      // as that type
+  };
+  static constexpr size_t kLookups = 4;
+
   Scene* scene_;
   Transform transform_;
+  // Before the components, so they outlive them; not used once the object is being torn down, when
+  // components leave one by one.
+  mutable std::array<Lookup, kLookups> lookups_{};
+  mutable size_t nextLookup_ = 0;
+  bool tearingDown_ = false;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
   bool activeSelf_ = true;

@@ -253,6 +253,7 @@ void Scene::DestroyNow(GameObject* root) {
     for (size_t j = 0; j < o->components_.size(); ++j) {
       Component* c = o->components_[j].get();
       c->destroyRequested_ = true;
+      o->ForgetLookups();
       if (c->created_) c->OnDestroyed();
     }
   for (GameObject* o : doomed) {
@@ -297,11 +298,17 @@ void Scene::DestroyNow(Component* c) {
     c->OnDisabled();
   }
   c->destroyRequested_ = true;
+  c->owner_->ForgetLookups();
   if (c->created_) c->OnDestroyed();
   c->MarkDead();
   DropFromCallbackLists(c);
-  auto& comps = c->owner_->components_;
-  std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  GameObject* owner = c->owner_;
+  // No kept lookups while it goes: its type narrows as its destructors run.
+  const bool tearingDown = owner->tearingDown_;
+  owner->tearingDown_ = true;
+  std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  owner->tearingDown_ = tearingDown;
+  owner->ForgetLookups();
 }
 
 void Scene::EndFrame() {

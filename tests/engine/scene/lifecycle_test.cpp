@@ -251,6 +251,44 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(trace, (std::vector<std::string>{"t:step", "t:frame", "t:after", "t:disable", "t:destroy"}));
 }
 
+struct Marker : Component {};
+// Asks for its object's marker as it goes.
+struct MarkerProbe : Component {
+  Marker** seen = nullptr;
+  void OnDestroyed() override { *seen = GetComponent<Marker>(); }
+};
+
+// Lookups are asked again after every change, each after a lookup of the same type that may be kept:
+// the answer follows the components added and destroyed, first one first.
+TEST_F(Lifecycle, ComponentLookupsFollowAddedAndDestroyedComponents) {
+  GameObject* o = eng.scene().CreateObject("o");
+  EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+  Marker* m = o->AddComponent<Marker>();
+  EXPECT_EQ(o->GetComponent<Marker>(), m);
+  EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+  Tracer* first = o->AddComponent<Tracer>("first");
+  EXPECT_EQ(o->GetComponent<Tracer>(), first);
+  Tracer* second = o->AddComponent<Tracer>("second");
+  EXPECT_EQ(o->GetComponent<Tracer>(), first);
+  EXPECT_EQ(o->GetComponent<Component>(), m);
+  eng.scene().Destroy(first);
+  eng.StepFrame();
+  EXPECT_EQ(o->GetComponent<Tracer>(), second);
+  eng.scene().Destroy(second);
+  EXPECT_EQ(o->GetComponent<Tracer>(), second) << "until the frame ends";
+  eng.StepFrame();
+  EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Marker>(), m);
+
+  // A whole object going: each component is gone for lookups from when its own end begins.
+  Marker* seen = m;
+  o->AddComponent<MarkerProbe>()->seen = &seen;
+  EXPECT_EQ(o->GetComponent<Marker>(), m);
+  eng.scene().Destroy(o);
+  eng.StepFrame();
+  EXPECT_EQ(seen, nullptr);
+}
+
 // Only the callbacks a class overrides are called (directly, through a base class, or privately),
 // always in the order of the objects and then of their components, however late a component came.
 struct FrameOnly : Component {
