@@ -25,13 +25,6 @@ constexpr int kCrawlLooks = 8;            // how many on each side
 constexpr float kCrawlHeadroom = 2.0f;    // open air this high above the torso is a way out
 constexpr float kCrawlFooting = 4.0f;     // with fixed footing this far below it (it may lie on a pile)
 
-// Fixed geometry only: the stickmen and what they carry move out of the way.
-uint32_t FixedLayers() {
-  uint32_t players = 0;
-  for (int l = Game::kFirstPlayerLayer; l < Game::kFirstPlayerLayer + Game::kPlayerLayers; ++l)
-    players |= engine::LayerBit(l);
-  return engine::kAllLayers & ~players;
-}
 }  // namespace
 
 void CharacterStanding::OnStart() {
@@ -143,7 +136,8 @@ void CharacterStanding::CrawlOut(float share) {
   engine::Engine* eng = engine::Engine::Current();
   if (!torso || !eng || !(share > 0) || !(downCrawl > 0)) return;
   const engine::Vec3 at = torso->position();
-  const uint32_t mask = FixedLayers();
+  // Past the stickmen: they and what they carry move out of the way.
+  const uint32_t mask = Game::ArenaLayers();
   // Open air above, and fixed footing below: never a crawl over an edge.
   auto open = [&](float z) {
     const engine::Vec3 from{at.x, at.y, z};

@@ -36,14 +36,6 @@ constexpr float kAirborneAfter = 0.1f;
 
 float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 
-// Everything but the stickmen and what they hold or fire (those take their holder's layer).
-uint32_t FootingLayers() {
-  uint32_t players = 0;
-  for (int l = Game::kFirstPlayerLayer; l < Game::kFirstPlayerLayer + Game::kPlayerLayers; ++l)
-    players |= engine::LayerBit(l);
-  return engine::kAllLayers & ~players;
-}
-
 bool KillBound(const engine::RaycastHit& hit) {
   const engine::GameObject* o = hit.gameObject.get();
   return o && o->CompareTag("KillOnTouch");
@@ -160,7 +152,7 @@ class Look {
  private:
   const engine::PhysicsWorld& physics_;
   const Tuning& tune_;
-  const uint32_t mask_ = FootingLayers();
+  const uint32_t mask_ = Game::ArenaLayers();
 };
 
 bool Airborne(const CharacterInformation& who) { return !who.isGrounded && who.sinceGrounded > kAirborneAfter; }

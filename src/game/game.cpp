@@ -475,6 +475,12 @@ void Game::DeclarePlayerLayers(engine::PhysicsWorld& physics) {
   for (int l = kFirstPlayerLayer; l < kFirstPlayerLayer + kPlayerLayers; ++l) physics.SetLayerCollision(l, l, false);
 }
 
+uint32_t Game::ArenaLayers() {
+  uint32_t players = 0;
+  for (int l = kFirstPlayerLayer; l < kFirstPlayerLayer + kPlayerLayers; ++l) players |= engine::LayerBit(l);
+  return engine::kAllLayers & ~players;
+}
+
 void Game::SetCharacterLayer(engine::GameObject* target, int layer) {
   if (!target) return;
   target->SetLayer(layer);

@@ -3,6 +3,7 @@
 // the map, the weapons and the crates of the match, pauses and resumes, and goes back to the menu.
 // One per gameplay scene, reached everywhere as Game::instance.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,9 @@ class Game : public engine::Component {
   static constexpr int kFirstPlayerLayer = 9;
   static constexpr int kPlayerLayers = 4;
   static void DeclarePlayerLayers(engine::PhysicsWorld& physics);
+  // Every layer but the stickmen's (what they hold or fire takes its holder's layer): the arena,
+  // its crates and turrets, loose weapons.
+  static uint32_t ArenaLayers();
   static void SetCharacterLayer(engine::GameObject* target, int layer);
   void CreateSession();
   void SpawnMap(int mapID);

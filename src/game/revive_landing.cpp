@@ -20,13 +20,6 @@
 
 namespace {
 
-// Every layer but the stickmen's: the arena, its crates and the loose weapons.
-uint32_t ArenaLayers() {
-  uint32_t mask = engine::kAllLayers;
-  for (int i = 0; i < Game::kPlayerLayers; ++i) mask &= ~engine::LayerBit(Game::kFirstPlayerLayer + i);
-  return mask;
-}
-
 bool IsArenaPiece(const engine::GameObject* o) {
   return o && (o->CompareTag("Ground") || o->CompareTag("KillOnTouch"));
 }
@@ -86,7 +79,7 @@ bool ReviveLanding::LandsOnArena(const engine::PhysicsWorld& physics, engine::Ve
   const engine::Vec3 down{0, -1, 0};
   const engine::Collider* last = nullptr;
   for (int i = 0; i < kMostCasts; ++i) {
-    auto hit = physics.Raycast(from, down, std::numeric_limits<float>::infinity(), ArenaLayers());
+    auto hit = physics.Raycast(from, down, std::numeric_limits<float>::infinity(), Game::ArenaLayers());
     if (!hit) return false;  // nothing below: a fall out of the arena
     const engine::GameObject* o = hit->gameObject.get();
     if (o && o->CompareTag("KillOnTouch")) return false;
@@ -108,13 +101,13 @@ bool ReviveLanding::MoveLands(const engine::PhysicsWorld& physics, const Charact
     if (!rb) continue;
     const engine::Vec3 p = rb->position() + move;
     if (view && !view->Contains(p, kViewMargin)) return false;
-    for (engine::Collider* c : physics.OverlapSphere(p, kPartRoom, ArenaLayers()))
+    for (engine::Collider* c : physics.OverlapSphere(p, kPartRoom, Game::ArenaLayers()))
       if (c && IsArenaPiece(c->gameObject())) return false;
     if (!LandsOnArena(physics, p, view)) return false;
   }
   const float way = move.Length();
   if (way > 0) {
-    auto hit = physics.Raycast(MainBody(who), move * (1 / way), way, ArenaLayers());
+    auto hit = physics.Raycast(MainBody(who), move * (1 / way), way, Game::ArenaLayers());
     if (hit && IsArenaPiece(hit->gameObject.get())) return false;
   }
   // Not on the very brink either: a body landing there topples over it.
