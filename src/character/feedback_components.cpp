@@ -3,6 +3,7 @@
 #include "character/feedback_components.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,7 +70,7 @@ void LoadCharacterParticles(GameObject& obj, const json& d, BuildContext& ctx) {
     r.Error("effects", "names no effects file");
     return;
   }
-  std::optional<json> file = engine::Resources::LoadJson(path);
+  std::shared_ptr<const json> file = engine::Resources::LoadJsonShared(path);
   if (!file || !file->is_object()) {
     r.Error("effects", "\"" + path + "\" is not a readable JSON object");
     return;

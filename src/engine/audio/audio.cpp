@@ -1,14 +1,11 @@
 #include "engine/audio/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 #include <fcntl.h>
@@ -52,20 +49,14 @@ int SilentAudio::playingCount() const {
   return static_cast<int>(voices_.size());
 }
 
-// ---- SDL_mixer
+// ---- the sound device
 
 namespace {
 
-constexpr int kMaxChannels = 128;
-// Finished plays per channel, counted on the audio thread; a voice is playing while the count is below
-// its ordinal on that channel.
-std::atomic<uint64_t> g_finished[kMaxChannels];
+// Voices mixed at once; a clip started past that is not heard (Play returns 0).
+constexpr size_t kMaxVoices = 128;
 
-void OnChannelFinished(int channel) {
-  if (channel >= 0 && channel < kMaxChannels) g_finished[channel].fetch_add(1, std::memory_order_release);
-}
-
-int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
+float Gain(float v) { return Clamp01(v); }
 
 // What the sound libraries print of their own on standard error while the device is probed (ALSA and
 // its plugins talk there when there is no sound card) goes to the log as info lines instead.
@@ -113,103 +104,145 @@ class StderrToLog {
   int saved_ = -1;
 };
 
-class MixerAudio : public AudioBackend {
+// The game's sounds are made in memory, mono at the engine's rate: a small mixer on SDL's own audio
+// device plays them, with no decoder library behind it. The device's callback runs on SDL's audio
+// thread; every change to the voices is made with the device locked.
+class DeviceAudio : public AudioBackend {
  public:
-  static std::unique_ptr<MixerAudio> Open() {
+  static std::unique_ptr<DeviceAudio> Open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (attempt == 1) {
         // No sound card is a normal desktop (a server, a container): said in the log, not on the console.
         Log::Info("audio: no sound device; sound plays to SDL's dummy driver");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
       }
+      auto audio = std::unique_ptr<DeviceAudio>(new DeviceAudio());
       bool opened = false;
       {
         StderrToLog quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-          opened = Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+          SDL_AudioSpec want{};
+          want.freq = kAudioSampleRate;
+          want.format = AUDIO_S16SYS;
+          want.channels = 2;
+          want.samples = 1024;
+          want.callback = &DeviceAudio::Fill;
+          want.userdata = audio.get();
+          // SDL converts to whatever the device takes.
+          audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+          opened = audio->device_ != 0;
           if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
       }
-      if (opened) return std::unique_ptr<MixerAudio>(new MixerAudio());
+      if (opened) {
+        SDL_PauseAudioDevice(audio->device_, 0);
+        return audio;
+      }
     }
-    Log::Warning(std::string("audio: cannot open any sound output (") + Mix_GetError() + "); the game is silent");
+    Log::Warning(std::string("audio: cannot open any sound output (") + SDL_GetError() + "); the game is silent");
     return nullptr;
   }
 
-  ~MixerAudio() override {
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
-    for (auto& [k, c] : chunks_) Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
+  ~DeviceAudio() override {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);  // the callback has stopped once this returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override {
     if (!clip || clip->samples.empty()) return 0;
-    Mix_Chunk* chunk = ChunkFor(clip);
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0 && channels_ < kMaxChannels) {
-      channels_ = std::min(kMaxChannels, channels_ * 2);
-      Mix_AllocateChannels(channels_);
-      plays_.resize(channels_, 0);
-      ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    }
-    if (ch < 0 || ch >= kMaxChannels) return 0;
-    Mix_Volume(ch, MixVolume(volume));
-    uint64_t ordinal = ++plays_[ch];
-    return (static_cast<uint64_t>(ch) << 48) | ordinal;
+    Locked lock(device_);
+    if (voices_.size() >= kMaxVoices) return 0;
+    voices_.push_back({++next_, clip, 0, Gain(volume), loop});
+    return next_;
   }
 
   bool IsPlaying(VoiceId v) const override {
     if (!v) return false;
-    int ch = static_cast<int>(v >> 48);
-    uint64_t ordinal = v & ((uint64_t(1) << 48) - 1);
-    return ch < kMaxChannels && g_finished[ch].load(std::memory_order_acquire) < ordinal;
+    Locked lock(device_);
+    return Find(v) != nullptr;
   }
 
   void Stop(VoiceId v) override {
-    if (IsPlaying(v)) Mix_HaltChannel(static_cast<int>(v >> 48));
+    Locked lock(device_);
+    std::erase_if(voices_, [&](const Voice& x) { return x.id == v; });
   }
   void SetVolume(VoiceId v, float volume) override {
-    if (IsPlaying(v)) Mix_Volume(static_cast<int>(v >> 48), MixVolume(volume));
+    Locked lock(device_);
+    if (Voice* x = Find(v)) x->volume = Gain(volume);
   }
-  void StopAll() override { Mix_HaltChannel(-1); }
-  int playingCount() const override { return Mix_Playing(-1); }
+  void StopAll() override {
+    Locked lock(device_);
+    voices_.clear();
+  }
+  int playingCount() const override {
+    Locked lock(device_);
+    return static_cast<int>(voices_.size());
+  }
   void SetMasterVolume(float v) override {
+    Locked lock(device_);
     master_ = Clamp01(v);
-    Mix_MasterVolume(MixVolume(master_));
   }
-  float masterVolume() const override { return master_; }
+  float masterVolume() const override {
+    Locked lock(device_);
+    return master_;
+  }
   bool silent() const override { return false; }
 
  private:
-  MixerAudio() {
-    for (auto& f : g_finished) f.store(0);
-    channels_ = 32;
-    Mix_AllocateChannels(channels_);
-    plays_.assign(channels_, 0);
-    Mix_ChannelFinished(OnChannelFinished);
-  }
-
-  Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
-    auto it = chunks_.find(clip.get());
-    if (it != chunks_.end()) return it->second.chunk;
-    Chunk c;
-    c.clip = clip;
-    c.stereo.resize(clip->samples.size() * 2);
-    for (size_t i = 0; i < clip->samples.size(); ++i) c.stereo[2 * i] = c.stereo[2 * i + 1] = clip->samples[i];
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.stereo.data()), static_cast<Uint32>(c.stereo.size() * 2));
-    return chunks_.emplace(clip.get(), std::move(c)).first->second.chunk;
-  }
-
-  struct Chunk {
-    AudioClipPtr clip;  // kept alive while the device may read it
-    std::vector<int16_t> stereo;
-    Mix_Chunk* chunk = nullptr;
+  struct Voice {
+    VoiceId id;
+    AudioClipPtr clip;
+    size_t at;  // next sample
+    float volume;
+    bool loop;
   };
-  std::map<const AudioClip*, Chunk> chunks_;
-  std::vector<uint64_t> plays_;
-  int channels_ = 0;
+  class Locked {
+   public:
+    explicit Locked(SDL_AudioDeviceID d) : d_(d) { SDL_LockAudioDevice(d_); }
+    ~Locked() { SDL_UnlockAudioDevice(d_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    SDL_AudioDeviceID d_;
+  };
+
+  DeviceAudio() { voices_.reserve(kMaxVoices); }
+
+  Voice* Find(VoiceId v) {
+    for (Voice& x : voices_)
+      if (x.id == v) return &x;
+    return nullptr;
+  }
+  const Voice* Find(VoiceId v) const { return const_cast<DeviceAudio*>(this)->Find(v); }
+
+  // On the audio thread, with the device locked by SDL: mixes every voice into interleaved stereo,
+  // clipped to 16 bits; a voice that has played its clip to the end is done.
+  static void SDLCALL Fill(void* self, Uint8* stream, int bytes) {
+    auto* a = static_cast<DeviceAudio*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(int16_t));
+    a->mix_.assign(frames, 0.0f);
+    for (Voice& v : a->voices_) {
+      const std::vector<int16_t>& s = v.clip->samples;
+      const float gain = v.volume * a->master_;
+      for (size_t i = 0; i < frames && v.at < s.size(); ++i) {
+        a->mix_[i] += s[v.at++] * gain;
+        if (v.loop && v.at == s.size()) v.at = 0;
+      }
+    }
+    std::erase_if(a->voices_, [](const Voice& v) { return v.at >= v.clip->samples.size(); });
+    for (size_t i = 0; i < frames; ++i) {
+      auto x = static_cast<int16_t>(std::clamp(std::lround(a->mix_[i]), -32768L, 32767L));
+      out[2 * i] = out[2 * i + 1] = x;
+    }
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  std::vector<Voice> voices_;
+  std::vector<float> mix_;
+  VoiceId next_ = 0;
   float master_ = 1;
 };
 
@@ -235,7 +268,7 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 AudioBackend& Audio::OpenDevice() {
   auto& b = Installed();
   if (b && !b->silent()) return *b;
-  if (auto m = MixerAudio::Open()) {
+  if (auto m = DeviceAudio::Open()) {
     SetBackend(std::move(m));
   } else {
     SetBackend(std::make_unique<SilentAudio>());

@@ -1,5 +1,5 @@
 #pragma once
-// Where sounds go. A back end plays clips as voices: SDL_mixer on a sound device, or a silent one for
+// Where sounds go. A back end plays clips as voices: mixed onto SDL's sound device, or a silent one for
 // headless runs and tests that keeps the same playing state by the clips' lengths on the engine's
 // clock, with no device. AudioSource components talk to Audio::backend().
 #include <cstdint>
@@ -62,7 +62,7 @@ class Audio {
   // The back end in use: the one installed, else a silent one.
   static AudioBackend& backend();
   static void SetBackend(std::unique_ptr<AudioBackend> backend);
-  // Opens the sound device through SDL_mixer; where there is no sound card it falls back to SDL's
+  // Opens the sound device through SDL; where there is no sound card it falls back to SDL's
   // dummy driver, then to silence (each with a warning line). Returns the back end now in use.
   static AudioBackend& OpenDevice();
   // Back to silence; closes the device if it was open.

@@ -1,7 +1,6 @@
 #include "engine/render/sdl_canvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/fonts.h"
+#include "engine/render/png_file.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace engine {
@@ -446,9 +446,11 @@ bool SdlCanvas::SaveScreenshot(const std::string& path) {
   SDL_Surface* s = area.w > 0 && area.h > 0
                        ? SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGB24)
                        : nullptr;
-  bool ok = s && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
-            IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::Error("render: cannot write the screenshot " + path + ": " + SDL_GetError());
+  std::string why;
+  bool read = s && SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
+  if (!read) why = SDL_GetError();
+  bool ok = read && WritePngRgb(path, s->w, s->h, s->pixels, s->pitch, &why);
+  if (!ok) Log::Error("render: cannot write the screenshot " + path + ": " + why);
   if (s) SDL_FreeSurface(s);
   return ok;
 }

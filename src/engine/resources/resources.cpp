@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -192,17 +194,54 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
   return ReadFile(*file);
 }
 
-std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
+namespace {
+struct ParsedFile {
+  fs::file_time_type time;
+  std::uintmax_t size = 0;
+  std::shared_ptr<const nlohmann::json> json;
+};
+struct ParsedFiles {
+  std::mutex mutex;
+  std::map<std::string, ParsedFile, std::less<>> files;  // by the file's real path
+};
+ParsedFiles& Parsed() {
+  static ParsedFiles p;
+  return p;
+}
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> Resources::LoadJsonShared(std::string_view path) {
   std::optional<fs::path> file = Resolve(path);
-  if (!file) return std::nullopt;
+  if (!file) return nullptr;
+  std::error_code timeError, sizeError;
+  fs::file_time_type time = fs::last_write_time(*file, timeError);
+  std::uintmax_t size = fs::file_size(*file, sizeError);
+  const bool known = !timeError && !sizeError;
+  ParsedFiles& parsed = Parsed();
+  if (known) {
+    std::lock_guard lock(parsed.mutex);
+    auto it = parsed.files.find(file->string());
+    if (it != parsed.files.end() && it->second.time == time && it->second.size == size) return it->second.json;
+  }
   std::optional<std::string> text = ReadFile(*file);
-  if (!text) return std::nullopt;
+  if (!text) return nullptr;
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded()) {
     Fault("resources: " + file->string() + " is not valid JSON");
-    return std::nullopt;
+    return nullptr;
   }
-  return j;
+  auto shared = std::make_shared<const nlohmann::json>(std::move(j));
+  if (known) {
+    std::lock_guard lock(parsed.mutex);
+    parsed.files[file->string()] = {time, size, shared};
+  }
+  return shared;
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
+  std::shared_ptr<const nlohmann::json> j = LoadJsonShared(path);
+  if (!j) return std::nullopt;
+  return *j;
 }
 
 std::vector<std::string> Resources::List(std::string_view folder) {

@@ -10,6 +10,7 @@
 // else "assets" beside the executable.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class Resources {
   static std::optional<std::string> LoadText(std::string_view path);
   // nullopt and one error line naming the file when it is missing or not valid JSON.
   static std::optional<nlohmann::json> LoadJson(std::string_view path);
+  // The same, shared and read-only: a file is parsed once and kept while its size and time on disk stay
+  // as they were (templates are read again at every spawn). nullptr where LoadJson gives nullopt.
+  static std::shared_ptr<const nlohmann::json> LoadJsonShared(std::string_view path);
   // The resource paths of the files directly in `folder` ("" for the root), with their extensions,
   // sorted. Hidden files (".name") are left out.
   static std::vector<std::string> List(std::string_view folder);

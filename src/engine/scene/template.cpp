@@ -342,29 +342,39 @@ void BuildObject(GameObject& obj, const json& data, BuildContext& ctx) {
 
 }  // namespace
 
-Template::Template(json data, std::string name) : data_(std::move(data)), name_(std::move(name)) {
-  if (name_.empty() && data_.is_object()) name_ = tj::String(data_, "name");
+Template::Template(json data, std::string name)
+    : data_(std::make_shared<const json>(std::move(data))), name_(std::move(name)) {
+  if (name_.empty() && data_->is_object()) name_ = tj::String(*data_, "name");
+}
+
+Template::Template(std::shared_ptr<const json> data) : data_(std::move(data)) {
+  if (data_ && data_->is_object()) name_ = tj::String(*data_, "name");
+}
+
+const json& Template::data() const {
+  static const json kNone;
+  return data_ ? *data_ : kNone;
 }
 
 std::optional<Template> Template::Load(const std::string& resourcePath) {
-  auto j = Resources::LoadJson(resourcePath);
+  auto j = Resources::LoadJsonShared(resourcePath);
   if (!j) return std::nullopt;
   if (!j->is_object()) {
     Log::Error("template " + resourcePath + " is not a JSON object");
     return std::nullopt;
   }
-  return Template(std::move(*j));
+  return Template(std::move(j));
 }
 
 GameObject* Template::Instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) const {
   if (!valid()) return nullptr;
   scene.BeginConstruction();
-  GameObject* root = scene.CreateObject(tj::String(data_, "name", name_.empty() ? "object" : name_));
+  GameObject* root = scene.CreateObject(tj::String(data(), "name", name_.empty() ? "object" : name_));
   BuildContext ctx(scene, root);
-  BuildObject(*root, data_, ctx);
-  if (auto b = tj::String(data_, "builder"); !b.empty()) {
+  BuildObject(*root, data(), ctx);
+  if (auto b = tj::String(data(), "builder"); !b.empty()) {
     if (const TemplateBuilder* builder = TemplateBuilders::Find(b))
-      (*builder)(*root, data_, ctx);
+      (*builder)(*root, data(), ctx);
     else
       ctx.Error("unknown builder \"" + b + "\"");
   }

@@ -10,6 +10,7 @@
 // A template may name a "builder": a function that finishes the copy in code after the generic pass.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -89,16 +90,18 @@ class Template {
   // malformed file, with an error line in the log.
   static std::optional<Template> Load(const std::string& resourcePath);
 
-  const nlohmann::json& data() const { return data_; }
+  const nlohmann::json& data() const;
   const std::string& name() const { return name_; }
-  bool valid() const { return data_.is_object(); }
+  bool valid() const { return data_ && data_->is_object(); }
 
   // Builds a copy at a world position and rotation (optionally under a parent). OnCreate of its
   // components runs when the copy is complete. Returns the copy's root, or nullptr if invalid.
   GameObject* Instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
 
  private:
-  nlohmann::json data_;
+  explicit Template(std::shared_ptr<const nlohmann::json> data);
+  // Shared with the file's parse and with every copy: a template never changes once read.
+  std::shared_ptr<const nlohmann::json> data_;
   std::string name_;
 };
 

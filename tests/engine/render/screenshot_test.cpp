@@ -165,8 +165,8 @@ TEST_F(Screenshot, AnUnwritablePathIsAnErrorNotACrash) {
   EXPECT_FALSE(canvas->SaveScreenshot("/nonexistent-folder/x/shot.png"));
   Log::SetQuiet(false);
   EXPECT_TRUE(
-      test_support::Logged("render: cannot write the screenshot /nonexistent-folder/x/shot.png: Couldn't open "
-                           "/nonexistent-folder/x/shot.png"));
+      test_support::Logged("render: cannot write the screenshot /nonexistent-folder/x/shot.png: cannot open "
+                           "/nonexistent-folder/x/shot.png (No such file or directory)"));
 }
 
 TEST_F(Screenshot, SpriteFillsAndNineSlices) {
