@@ -347,6 +347,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
       eng.SetPicturesUnseen(true);
     }
   } else {
+    // The sounds are made on worker threads while the window opens and the first scene loads.
+    engine::PrepareStockSounds();
     std::string windowError;
     window = engine::WindowSystem::Install(eng, {}, &windowError);
     if (!window) return fail(kExitNoWindow, "cannot open a window (" + windowError + "); run with --headless");

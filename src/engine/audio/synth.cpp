@@ -244,6 +244,10 @@ void PrepareStockSound(std::string_view name) {
                                       }).share());
 }
 
+void PrepareStockSounds() {
+  for (const std::string& name : StockSoundNames()) PrepareStockSound(name);
+}
+
 AudioClipPtr StockSoundIfReady(std::string_view name) {
   StockBank& b = Bank();
   std::lock_guard lock(b.m);

@@ -60,6 +60,9 @@ AudioClipPtr StockSound(std::string_view name);
 // Starts making a stock sound on a worker thread, unless it is made or being made: long clips (the
 // music) are ready a moment later without holding up a frame. Nothing for a name never added.
 void PrepareStockSound(std::string_view name);
+// Every stock sound added so far, as PrepareStockSound: a program that will be heard starts them all at
+// once, so the scenes that name them at load do not wait for them one after another.
+void PrepareStockSounds();
 // The clip once made; null while it is being prepared, or when nobody made or prepared it.
 AudioClipPtr StockSoundIfReady(std::string_view name);
 std::vector<std::string> StockSoundNames();  // in the order added

@@ -20,6 +20,8 @@ bool WritePngRgb(const std::string& path, int width, int height, const void* rgb
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  // Screenshots are read back by tests and tools, not shipped: speed over size.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   // Encoded in memory first (asked for its size, then written), so a file is only opened to be filled.
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb, pitch, nullptr)) return fail(image.message);

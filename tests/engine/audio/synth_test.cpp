@@ -1,10 +1,17 @@
-// The synthesiser's clips, and playing them through the silent back end and the SDL_mixer one.
+// The synthesiser's clips, and playing them through the silent back end and the sound device.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/app/engine.h"
@@ -186,12 +193,12 @@ TEST_F(SilentPlayback, OneShotsOverlapAndGoWithTheirSource) {
   EXPECT_FALSE(empty->isPlaying());
 }
 
-TEST(MixerPlayback, PlaysThroughSdlMixerOnTheDummyDriver) {
+TEST(DevicePlayback, PlaysOnTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Log::SetQuiet(true);
   AudioBackend& b = Audio::OpenDevice();
   Log::SetQuiet(false);
-  if (b.silent()) GTEST_SKIP() << "SDL_mixer could not open even the dummy driver";
+  if (b.silent()) GTEST_SKIP() << "SDL could not open even the dummy driver";
   VoiceId loop = b.Play(Loop(), 0.5f, true);
   VoiceId click = b.Play(Beep("click", 0.01f), 1, false);
   EXPECT_TRUE(b.IsPlaying(loop));
@@ -210,6 +217,67 @@ TEST(MixerPlayback, PlaysThroughSdlMixerOnTheDummyDriver) {
   b.StopAll();
   for (VoiceId v : many) EXPECT_FALSE(b.IsPlaying(v));
   Audio::Close();
+}
+
+// What the device is given, read back: SDL's disk driver writes the mixed stream to a file, in the
+// format asked for (16-bit stereo at the engine's rate).
+TEST(DevicePlayback, TheMixedStreamIsEachVoiceAtItsVolumeOnBothChannels) {
+  const std::string out = std::string(STICKBRAWL_TEST_TMP) + "/device-" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  Log::SetQuiet(true);
+  AudioBackend& b = Audio::OpenDevice();
+  Log::SetQuiet(false);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (b.silent()) GTEST_SKIP() << "SDL could not open its disk driver";
+
+  // A ramp that is never zero, so where it starts in the stream is plain.
+  AudioClip ramp{"ramp", kAudioSampleRate, {}};
+  for (int i = 0; i < 2000; ++i) ramp.samples.push_back(static_cast<int16_t>(i % 2 ? 1000 + i : -1000 - i));
+  auto clip = std::make_shared<const AudioClip>(ramp);
+  struct Case {
+    const char* what;
+    float volume, master;
+    bool loop;
+  };
+  for (const Case& c : {Case{"half volume", 0.5f, 1, false}, Case{"full, master at a quarter", 1, 0.25f, false},
+                        Case{"looped", 1, 1, true}}) {
+    SCOPED_TRACE(c.what);
+    b.StopAll();
+    b.SetMasterVolume(c.master);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // silence between the cases
+    const auto before = std::filesystem::exists(out) ? std::filesystem::file_size(out) : 0;
+    VoiceId v = b.Play(clip, c.volume, c.loop);
+    ASSERT_NE(v, 0u);
+    // Twice the clip's length and more (45 ms each) on the driver's real-time clock.
+    for (int i = 0; i < 100 && (c.loop ? i < 20 : b.IsPlaying(v)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(b.IsPlaying(v), c.loop);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::ifstream in(out, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(before));
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<int16_t> stream(bytes.size() / 2);
+    std::memcpy(stream.data(), bytes.data(), stream.size() * 2);
+    auto first = std::find_if(stream.begin(), stream.end(), [](int16_t x) { return x != 0; });
+    ASSERT_NE(first, stream.end()) << "nothing was heard";
+    const size_t at = static_cast<size_t>(first - stream.begin()) & ~size_t(1);  // a whole frame
+    const size_t frames = (stream.size() - at) / 2;
+    const size_t want = c.loop ? 2 * ramp.samples.size() : ramp.samples.size() + 500;
+    ASSERT_GE(frames, want);
+    int wrong = 0;
+    for (size_t i = 0; i < want; ++i) {
+      const bool playing = c.loop || i < ramp.samples.size();
+      const long expect = playing ? std::lround(ramp.samples[i % ramp.samples.size()] * c.volume * c.master) : 0;
+      const int16_t left = stream[at + 2 * i], right = stream[at + 2 * i + 1];
+      if (left != expect || right != expect) ++wrong;
+      if (wrong == 1 && (left != expect || right != expect))
+        ADD_FAILURE() << "frame " << i << ": " << left << ", " << right << " instead of " << expect;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  Audio::Close();
+  std::filesystem::remove(out);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,50 @@ TEST_F(ResourcesTest, LoadJsonParsesOrSaysWhichFileIsBad) {
     ASSERT_EQ(ErrorLines(), 1);
     EXPECT_NE(Log::Lines().back().text.find(b.named), std::string::npos) << Log::Lines().back().text;
   }
+}
+
+// A file is parsed once while it stays as it is on disk; a change to it, or a fault in it, is seen at
+// the next load, never hidden behind the parse kept from before.
+TEST_F(ResourcesTest, JsonIsParsedOnceUntilTheFileChanges) {
+  auto first = Resources::LoadJsonShared("Ad/Init/OPPO");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Resources::LoadJsonShared("Ad/Init/OPPO.json"), first) << "the same file by another name";
+  EXPECT_EQ(Resources::LoadJson("Ad/Init/OPPO"), *first);
+
+  const fs::path file = root / "Ad/Init/OPPO.json";
+  struct Change {
+    const char* what;
+    std::string text;
+    bool valid;
+  };
+  const std::vector<Change> changes = {
+      {"longer", R"({"interval": 45, "ids": []})", true},
+      {"same size, new time", R"({"interval": 46, "ids": []})", true},
+      {"broken", R"({"interval": )", false},
+      {"mended", R"({"interval": 60})", true},
+  };
+  auto time = fs::last_write_time(file);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Put(file, c.text);
+    // Past any coarse clock of the file system: every change has its own time.
+    time += std::chrono::seconds(1);
+    fs::last_write_time(file, time);
+    Log::ClearLines();
+    auto j = Resources::LoadJsonShared("Ad/Init/OPPO");
+    if (!c.valid) {
+      EXPECT_FALSE(j);
+      EXPECT_EQ(ErrorLines(), 1);
+      EXPECT_FALSE(Resources::LoadJsonShared("Ad/Init/OPPO")) << "a broken file stays broken";
+      EXPECT_EQ(ErrorLines(), 2) << "and says so at every load";
+      continue;
+    }
+    ASSERT_TRUE(j);
+    EXPECT_EQ(*j, nlohmann::json::parse(c.text));
+    EXPECT_EQ(Resources::LoadJsonShared("Ad/Init/OPPO"), j);
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+  EXPECT_EQ(first->value("interval", 0), 30) << "a parse handed out never changes";
 }
 
 TEST_F(ResourcesTest, ListGivesSortedFilesOfOneFolder) {
