@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "character/part_renderer.h"
+#include "engine/app/engine.h"
+#include "engine/scene/scene.h"
 #include "engine/render/line_renderer.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
@@ -120,6 +122,8 @@ void CharacterRenderer::FlashColorOnHit() {
 
 void CharacterRenderer::OnFrame() {
   if (!pendingLines.empty() || !pendingSprites.empty()) TakePending();
+  // Shades, flashes and the far limbs' offset are only ever looked at.
+  if (const engine::Engine* e = scene().engine(); e && e->picturesUnseen()) return;
   // A turn moves the shade to the other side's limbs, in the colour they have now.
   if (UpdateFarSide() && !(lerping > 0)) Paint();
   if (farOffset > 0) PlaceFarLimbs();

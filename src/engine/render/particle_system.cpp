@@ -97,12 +97,18 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;
-  // Age and move what is there first, so particles born this step start where they were emitted.
-  const float g = -9.81f * gravityModifier;
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity.y += g * dt;
-    p.position += p.velocity * dt;
+  // Age and move what is there first, so particles born this step start where they were emitted. Where
+  // nothing is ever drawn they only age: their lives end the system, their places are only seen.
+  const Engine* eng = scene().engine();
+  if (eng && eng->picturesUnseen()) {
+    for (Particle& p : particles_) p.age += dt;
+  } else {
+    const float g = -9.81f * gravityModifier;
+    for (Particle& p : particles_) {
+      p.age += dt;
+      p.velocity.y += g * dt;
+      p.position += p.velocity * dt;
+    }
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
