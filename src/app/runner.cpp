@@ -333,6 +333,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::WindowSystem* window = nullptr;
   engine::OffscreenSystem* offscreen = nullptr;
   const bool dump = !options.uiDumpFile.empty();
+  // A run that draws paints the pictures on workers while its window opens and its scene loads.
+  if (!options.demo && (!options.headless || dump || !options.screenshotFile.empty())) PaintMatchSpritesSoon();
   if (options.headless) {
     if (!options.screenshotFile.empty() || dump) {
       offscreen = engine::OffscreenSystem::Install(eng);

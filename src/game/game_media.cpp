@@ -7,6 +7,9 @@
 #include "engine/audio/synth.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_atlas.h"
+#include "game/arena_backgrounds.h"
+#include "game/weapon_icons.h"
+#include "progress/storage.h"
 
 namespace {
 
@@ -195,3 +198,12 @@ void RegisterGameSounds() {
 }
 
 void RegisterGameSprites() { SpriteAtlas::AddToDefault("game", AddGameSprites); }
+
+void PaintMatchSpritesSoon() {
+  RegisterGameSprites();
+  RegisterArenaBackgrounds();
+  // The catalogue as the scene's Storage reads it, so the icons are the same set.
+  Storage catalogue;
+  if (catalogue.Load(catalogue.catalogue)) RegisterWeaponIcons(catalogue.weapons);
+  SpriteAtlas::PaintDefaultSoon();
+}

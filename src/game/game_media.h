@@ -8,3 +8,7 @@
 void RegisterGameSounds();
 // coin, skull, shield (immortal), snowflake (freeze), heal (cross), crate, bullet, crown.
 void RegisterGameSprites();
+// Every sprite set a match may draw, the weapon icons of the catalogue too, and then the painting of
+// the atlas started on a worker: for a run that will draw, before its window opens, so the pictures are
+// painted while it does. The scene adds the same sets later, which changes nothing then.
+void PaintMatchSpritesSoon();

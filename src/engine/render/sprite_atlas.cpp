@@ -168,7 +168,10 @@ void SpriteAtlas::Build() {
   for (size_t i = 0; i < pending_.size(); ++i) sprites_[pending_[i].name] = placed[i];
   for (auto& [alias, target] : aliases_)
     if (auto it = sprites_.find(target); it != sprites_.end()) sprites_[alias] = it->second;
-  raster_ = std::make_unique<Raster>();
+  painting_ = {};  // an early painting of the atlas before waits here
+  raster_ = std::make_shared<Raster>();
+  raster_->width = width_;
+  raster_->height = height_;
   raster_->sprites = std::move(pending_);
   raster_->placed = std::move(placed);
   pending_.clear();
@@ -179,12 +182,22 @@ void SpriteAtlas::Build() {
 const std::vector<uint8_t>& SpriteAtlas::rgba() const {
   static const std::vector<uint8_t> kNone;
   if (!raster_) return kNone;
+  // Waits for a worker that is painting it already.
   std::call_once(raster_->painted, [&] { Paint(*raster_); });
   return raster_->rgba;
 }
 
-void SpriteAtlas::Paint(Raster& r) const {
-  r.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+void SpriteAtlas::StartPainting() const {
+  if (!raster_ || painting_.valid()) return;
+  std::shared_ptr<Raster> r = raster_;
+  painting_ = std::async(std::launch::async, [r] { std::call_once(r->painted, [&] { Paint(*r); }); });
+}
+
+void SpriteAtlas::PaintDefaultSoon() { Default().StartPainting(); }
+
+void SpriteAtlas::Paint(Raster& r) {
+  const int width = r.width;
+  r.rgba.assign(static_cast<size_t>(width) * r.height * 4, 0);
   // Painting is most of a drawn run's start-up (the arena pictures above all). The sprites' regions
   // do not overlap and each pixel depends on its shape alone, so bands of rows are shared among a few
   // threads, joined before anything reads the image: the result is the same as on one thread.
@@ -200,7 +213,7 @@ void SpriteAtlas::Paint(Raster& r) const {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t b = next++; b < bands.size(); b = next++)
-      RasterRows(r.rgba, width_, r.sprites[bands[b].sprite], r.placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
+      RasterRows(r.rgba, width, r.sprites[bands[b].sprite], r.placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
   };
   const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxRasterThreads) - 1;
   std::vector<std::thread> pool;

@@ -7,6 +7,7 @@
 // its own plain shapes, panels and menu icons; a program adds the sprites of its world to it.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,11 @@ class SpriteAtlas {
   // Packs everything added, called once before use; the pixels are painted on the first rgba() or
   // Sample().
   void Build();
+  // Starts painting on a worker now, for a program that knows it will draw: the first rgba() then
+  // waits only for what is left. The pixels are the same either way.
+  void StartPainting() const;
+  // The default atlas's StartPainting, once every set it will hold has been added.
+  static void PaintDefaultSoon();
 
   const SpriteInfo* Find(std::string_view name) const;
   std::vector<std::string> names() const;  // sorted, aliases included
@@ -75,18 +81,21 @@ class SpriteAtlas {
   // What Build() placed, kept until the pixels are painted: once, by whichever reader comes first.
   struct Raster {
     std::once_flag painted;
+    int width = 0, height = 0;
     std::vector<Pending> sprites;
     std::vector<SpriteInfo> placed;
     std::vector<uint8_t> rgba;
   };
-  void Paint(Raster& r) const;
+  static void Paint(Raster& r);
   // Rows y0..y1 of one sprite's region (its padding of `pad` clear pixels included) into `rgba`.
   static void RasterRows(std::vector<uint8_t>& rgba, int width, const Pending& p, const SpriteInfo& s, int y0, int y1,
                          int pad);
   std::vector<Pending> pending_;
   std::unordered_map<std::string, SpriteInfo, StringHash, std::equal_to<>> sprites_;
   std::vector<std::pair<std::string, std::string>> aliases_;
-  std::unique_ptr<Raster> raster_;
+  // Shared with a worker that paints it early (StartPainting); the future waits for that worker.
+  std::shared_ptr<Raster> raster_;
+  mutable std::future<void> painting_;
   int width_ = 0, height_ = 0;
   uint64_t generation_ = 0;
 };
