@@ -104,6 +104,7 @@ struct DefaultSets {
   bool built = false;
 
   void Rebuild() {
+    atlas.Abandon();
     atlas = SpriteAtlas();
     AddEngineSprites(atlas);
     for (auto& [name, add] : sets) add(atlas);
@@ -168,7 +169,7 @@ void SpriteAtlas::Build() {
   for (size_t i = 0; i < pending_.size(); ++i) sprites_[pending_[i].name] = placed[i];
   for (auto& [alias, target] : aliases_)
     if (auto it = sprites_.find(target); it != sprites_.end()) sprites_[alias] = it->second;
-  painting_ = {};  // an early painting of the atlas before waits here
+  Abandon();  // the pixels of what was built before are not wanted now
   raster_ = std::make_shared<Raster>();
   raster_->width = width_;
   raster_->height = height_;
@@ -195,6 +196,13 @@ void SpriteAtlas::StartPainting() const {
 
 void SpriteAtlas::PaintDefaultSoon() { Default().StartPainting(); }
 
+SpriteAtlas::~SpriteAtlas() { Abandon(); }
+
+void SpriteAtlas::Abandon() {
+  if (raster_) raster_->abandoned = true;
+  if (painting_.valid()) painting_.wait();
+}
+
 void SpriteAtlas::Paint(Raster& r) {
   const int width = r.width;
   r.rgba.assign(static_cast<size_t>(width) * r.height * 4, 0);
@@ -212,7 +220,7 @@ void SpriteAtlas::Paint(Raster& r) {
       bands.push_back({i, y0, std::min(y0 + kBandRows, r.placed[i].y + r.placed[i].h + kPad)});
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t b = next++; b < bands.size(); b = next++)
+    for (size_t b = next++; b < bands.size() && !r.abandoned; b = next++)
       RasterRows(r.rgba, width, r.sprites[bands[b].sprite], r.placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
   };
   const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxRasterThreads) - 1;

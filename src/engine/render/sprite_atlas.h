@@ -5,6 +5,7 @@
 // twice their logical pixel size so they stay sharp on high-density screens. Glyph-like icons are
 // white, to be tinted; pictures of things carry their own colours. The engine's default atlas holds
 // its own plain shapes, panels and menu icons; a program adds the sprites of its world to it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -42,6 +43,12 @@ class SpriteAtlas {
   static void AddToDefault(std::string set, std::function<void(SpriteAtlas&)> add);
 
   SpriteAtlas() = default;
+  // An atlas going away stops a painting still under way rather than wait for all of it.
+  ~SpriteAtlas();
+  SpriteAtlas(SpriteAtlas&&) = default;
+  SpriteAtlas& operator=(SpriteAtlas&&) = default;
+  // Stops an early painting of pixels nobody will read (before the atlas is replaced or destroyed).
+  void Abandon();
   // Layers are painted in order, each over the ones before.
   void Add(std::string name, Vec2 pixelSize, std::vector<Layer> layers, float border = 0);
   void AddAlias(std::string alias, std::string_view target);
@@ -81,6 +88,7 @@ class SpriteAtlas {
   // What Build() placed, kept until the pixels are painted: once, by whichever reader comes first.
   struct Raster {
     std::once_flag painted;
+    std::atomic<bool> abandoned{false};
     int width = 0, height = 0;
     std::vector<Pending> sprites;
     std::vector<SpriteInfo> placed;
