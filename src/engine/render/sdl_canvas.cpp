@@ -384,13 +384,24 @@ bool SdlCanvas::ScaledInside(const SDL_Rect& src, const SDL_Rect& d, const SDL_C
   }
   it->second.lastUsed = frame_;
   SDL_RenderFlush(renderer_);
-  SDL_Surface* s = it->second.surface;
-  SDL_SetSurfaceColorMod(s, tint.r, tint.g, tint.b);
-  SDL_SetSurfaceAlphaMod(s, tint.a);
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-  SDL_Rect from{0, 0, d.w, d.h}, to = d;
-  SDL_LowerBlit(s, &from, target_, &to);
+  Blit(it->second.surface, {0, 0, d.w, d.h}, d, tint);
   return true;
+}
+
+void SdlCanvas::Blit(SDL_Surface* from, const SDL_Rect& part, const SDL_Rect& at, const SDL_Color& tint) {
+  if ((tint.r & tint.g & tint.b & tint.a) != 255 && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // SDL's modulating blitter, with the same arithmetic, without its per-pixel overheads.
+    const int fromPitch = from->pitch / 4, toPitch = target_->pitch / 4;
+    BlendTintedOnto(static_cast<const uint32_t*>(from->pixels) + static_cast<size_t>(part.y) * fromPitch + part.x,
+                    fromPitch, static_cast<uint32_t*>(target_->pixels) + static_cast<size_t>(at.y) * toPitch + at.x,
+                    toPitch, part.w, part.h, tint.r, tint.g, tint.b, tint.a);
+    return;
+  }
+  SDL_SetSurfaceColorMod(from, tint.r, tint.g, tint.b);
+  SDL_SetSurfaceAlphaMod(from, tint.a);
+  SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+  SDL_Rect src = part, dst = at;
+  SDL_LowerBlit(from, &src, target_, &dst);
 }
 
 bool SdlCanvas::SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& tint) {
@@ -443,10 +454,7 @@ bool SdlCanvas::SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Co
     return true;
   }
   if (!part->scaled) return false;
-  SDL_SetSurfaceColorMod(part->scaled, tint.r, tint.g, tint.b);
-  SDL_SetSurfaceAlphaMod(part->scaled, tint.a);
-  SDL_SetSurfaceBlendMode(part->scaled, SDL_BLENDMODE_BLEND);
-  SDL_LowerBlit(part->scaled, &from, target_, &to);
+  Blit(part->scaled, from, to, tint);
   return true;
 }
 

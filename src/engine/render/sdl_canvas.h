@@ -105,6 +105,8 @@ class SdlCanvas : public Canvas {
   ScaledPart* Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part);
   bool ScaledInside(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Color& tint);
   void DropScaledSprites(bool all);
+  // SDL's tinted, blended blit of part of `from` (RGBA32) onto the output at `at`, inside it.
+  void Blit(SDL_Surface* from, const SDL_Rect& part, const SDL_Rect& at, const SDL_Color& tint);
   Vec2 ToOutput(Vec2 p) const { return {placement_.x + p.x * placement_.scale, placement_.y + p.y * placement_.scale}; }
 
   SDL_Renderer* renderer_;

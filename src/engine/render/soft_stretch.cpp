@@ -100,3 +100,51 @@ void StretchLinearPart(const uint32_t* src, int srcW, int srcH, int srcPitch, in
 }
 
 }  // namespace engine
+
+namespace engine {
+
+namespace {
+
+// a * b / 255 rounded down, for every pair of bytes.
+const uint8_t* MulTable() {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(256 * 256);
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t b = 0; b < 256; ++b) t[a * 256 + b] = static_cast<uint8_t>(a * b / 255);
+    return t;
+  }();
+  return table.data();
+}
+
+}  // namespace
+
+void BlendTintedOnto(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, uint8_t tintR,
+                     uint8_t tintG, uint8_t tintB, uint8_t tintA) {
+  const uint8_t* mul = MulTable();
+  // The tint's own rows of the table: channel * tint / 255 (the identity for a tint of 255).
+  const uint8_t *mr = mul + tintR * 256, *mg = mul + tintG * 256, *mb = mul + tintB * 256, *ma = mul + tintA * 256;
+  for (int y = 0; y < h; ++y) {
+    const auto* s = reinterpret_cast<const uint8_t*>(src + static_cast<size_t>(y) * srcPitch);
+    uint32_t* d = dst + static_cast<size_t>(y) * dstPitch;
+    for (int x = 0; x < w; ++x, s += 4) {
+      const uint32_t sa = ma[s[3]];
+      if (sa == 0) continue;  // leaves the pixel as it was
+      uint32_t sr = mr[s[0]], sg = mg[s[1]], sb = mb[s[2]];
+      if (sa == 255) {
+        d[x] = 0xFF000000u | sr << 16 | sg << 8 | sb;
+        continue;
+      }
+      const uint8_t* bySa = mul + sa * 256;
+      const uint8_t* byKeep = mul + (255 - sa) * 256;
+      sr = bySa[sr];
+      sg = bySa[sg];
+      sb = bySa[sb];
+      const uint32_t p = d[x];
+      const uint32_t dr = sr + byKeep[(p >> 16) & 0xFF], dg = sg + byKeep[(p >> 8) & 0xFF], db = sb + byKeep[p & 0xFF],
+                     da = sa + byKeep[p >> 24];
+      d[x] = da << 24 | dr << 16 | dg << 8 | db;
+    }
+  }
+}
+
+}  // namespace engine

@@ -20,3 +20,14 @@ void StretchLinearPart(const uint32_t* src, int srcW, int srcH, int srcPitch, in
                        uint32_t* out, int outPitch);
 
 }  // namespace engine
+
+namespace engine {
+
+// SDL's blended blit of a tinted picture (RGBA bytes, straight alpha) onto an ARGB8888 output, as its
+// blitter for a colour or alpha modulation does it: the tint multiplied in, then the picture laid
+// over what is there by its alpha, 8-bit integer arithmetic rounding down. Only for a tint that is not
+// opaque white (SDL blits that with another blitter of its own rounding).
+void BlendTintedOnto(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h, uint8_t tintR,
+                     uint8_t tintG, uint8_t tintB, uint8_t tintA);
+
+}  // namespace engine

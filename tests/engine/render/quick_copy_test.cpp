@@ -63,6 +63,45 @@ TEST(StretchLinearPart, MatchesSdlsWholeScalingCutToThePart) {
   }
 }
 
+// The tinted blend against SDL's own blit of the same picture, onto the same pixels, for tints that
+// modulate colour, alpha or both, at their extremes.
+TEST(BlendTintedOnto, MatchesSdlsModulatingBlit) {
+  struct Tint {
+    uint8_t r, g, b, a;
+  };
+  const std::vector<Tint> tints = {{108, 140, 166, 255}, {255, 255, 255, 254}, {255, 255, 255, 1}, {0, 0, 0, 128},
+                                   {230, 80, 60, 128},   {255, 254, 255, 255}, {219, 214, 204, 6}, {1, 255, 0, 0}};
+  std::mt19937 rng(11);
+  constexpr int kW = 256, kH = 64;
+  for (const Tint& t : tints) {
+    SCOPED_TRACE(std::to_string(t.r) + "," + std::to_string(t.g) + "," + std::to_string(t.b) + "," +
+                 std::to_string(t.a));
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* viaSdl = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(src && viaSdl);
+    std::vector<uint32_t> ours(kW * kH);
+    auto* sp = static_cast<uint32_t*>(src->pixels);
+    auto* dp = static_cast<uint32_t*>(viaSdl->pixels);
+    for (int i = 0; i < kW * kH; ++i) {
+      sp[i] = rng();
+      // Every alpha, and fully clear and opaque pixels among them.
+      reinterpret_cast<uint8_t*>(&sp[i])[3] = static_cast<uint8_t>(i % 5 == 0 ? 255 : i % 7 == 0 ? 0 : i);
+      dp[i] = ours[i] = rng();
+    }
+    SDL_SetSurfaceColorMod(src, t.r, t.g, t.b);
+    SDL_SetSurfaceAlphaMod(src, t.a);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_Rect from{0, 0, kW, kH}, to = from;
+    ASSERT_EQ(SDL_LowerBlit(src, &from, viaSdl, &to), 0) << SDL_GetError();
+    BlendTintedOnto(sp, kW, ours.data(), kW, kW, kH, t.r, t.g, t.b, t.a);
+    long wrong = 0;
+    for (int i = 0; i < kW * kH; ++i) wrong += ours[i] != dp[i];
+    EXPECT_EQ(wrong, 0);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(viaSdl);
+  }
+}
+
 // A colourful picture with soft, see-through edges, and a plain one.
 void AddTestSprites(SpriteAtlas& a) {
   using namespace shapes;
