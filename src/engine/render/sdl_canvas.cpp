@@ -209,9 +209,15 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     SDL_Vertex& out = scratchV_[i];
     out.position = {p.x, p.y};
     out.color = ToSdl(in.color);
-    if (info)
+    if (info && !softwareRects_) {
+      // Filtering reads half a texel around where it samples: kept on the sprite's outer texel
+      // centres, it never takes in the atlas's neighbouring sprite, as the software renderer never does.
+      const float u = std::clamp(info->x + in.uv.x * info->w, info->x + 0.5f, info->x + info->w - 0.5f);
+      const float v = std::clamp(info->y + in.uv.y * info->h, info->y + 0.5f, info->y + info->h - 0.5f);
+      out.tex_coord = {u / aw, v / ah};
+    } else if (info) {
       out.tex_coord = {(info->x + in.uv.x * info->w) / aw, (info->y + in.uv.y * info->h) / ah};
-    else
+    } else
       out.tex_coord = {0, 0};
   }
   scratchI_.clear();
