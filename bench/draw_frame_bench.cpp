@@ -77,21 +77,30 @@ bool HaveDisplay() {
   return d && *d;
 }
 
-void DrawArena(benchmark::State& state, Path path, int map) {
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::OffscreenCanvas> offscreen;
-  engine::Canvas* canvas = nullptr;
-  if (path == Path::Window) {
+// One window for every arena, as a running game has.
+engine::Window* SharedWindow(std::string* error) {
+  static std::unique_ptr<engine::Window> window;
+  if (!window) {
     engine::WindowConfig config;
     config.width = 1920;
     config.height = 1080;
+    window = engine::Window::Open(config, error);
+    if (window) window->UpdatePlacement();
+  }
+  return window.get();
+}
+
+void DrawArena(benchmark::State& state, Path path, int map) {
+  engine::Window* window = nullptr;
+  std::unique_ptr<engine::OffscreenCanvas> offscreen;
+  engine::Canvas* canvas = nullptr;
+  if (path == Path::Window) {
     std::string error;
-    window = engine::Window::Open(config, &error);
+    window = SharedWindow(&error);
     if (!window) {
       state.SkipWithError(("no window: " + error).c_str());
       return;
     }
-    window->UpdatePlacement();
     canvas = &window->canvas();
   } else {
     offscreen = engine::OffscreenCanvas::Create(1920, 1080);

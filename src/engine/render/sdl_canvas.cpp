@@ -321,11 +321,15 @@ bool OpaqueBlitIgnoresBelow(const SDL_Color& tint, Uint32 outputFormat) {
 
 }  // namespace
 
-SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part) {
+SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part,
+                                       const SDL_Color& tint) {
   auto same = [](const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
   for (size_t i = 0; i < parts_.size(); ++i) {
     ScaledPart& p = *parts_[i];
-    if (p.generation == atlas_.generation() && p.dstW == dstW && p.dstH == dstH && same(p.src, src) &&
+    // Only the tinted part is kept of an opaque one: another tint makes it afresh.
+    const bool usable = p.scaled || (p.bakedTint.r == tint.r && p.bakedTint.g == tint.g && p.bakedTint.b == tint.b &&
+                                     p.bakedTint.a == tint.a);
+    if (usable && p.generation == atlas_.generation() && p.dstW == dstW && p.dstH == dstH && same(p.src, src) &&
         Inside(part, p.part)) {
       std::rotate(parts_.begin(), parts_.begin() + static_cast<std::ptrdiff_t>(i),
                   parts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -333,7 +337,7 @@ SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, 
     }
   }
   // A margin around the view, so a shaking camera finds its view in what was made before.
-  constexpr int kMargin = 96;
+  constexpr int kMargin = 48;
   SDL_Rect grown{std::max(0, part.x - kMargin), std::max(0, part.y - kMargin), 0, 0};
   grown.w = std::min(dstW, part.x + part.w + kMargin) - grown.x;
   grown.h = std::min(dstH, part.y + part.h + kMargin) - grown.y;
@@ -432,7 +436,7 @@ bool SdlCanvas::SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Co
   const int x0 = std::max({d.x, clipPx_[0], 0}), y0 = std::max({d.y, clipPx_[1], 0});
   const int x1 = std::min({d.x + d.w, clipPx_[2], target_->w}), y1 = std::min({d.y + d.h, clipPx_[3], target_->h});
   if (x1 <= x0 || y1 <= y0) return true;
-  ScaledPart* part = Part(src, d.w, d.h, {x0 - d.x, y0 - d.y, x1 - x0, y1 - y0});
+  ScaledPart* part = Part(src, d.w, d.h, {x0 - d.x, y0 - d.y, x1 - x0, y1 - y0}, tint);
   if (!part) return false;
   SDL_RenderFlush(renderer_);
   auto sameTint = [](const SDL_Color& a, const SDL_Color& b) {
@@ -452,6 +456,8 @@ bool SdlCanvas::SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Co
       SDL_LowerBlit(part->scaled, &all, part->baked, &at);
       SDL_SetSurfaceBlendMode(part->baked, SDL_BLENDMODE_NONE);
       part->bakedTint = tint;
+      SDL_FreeSurface(part->scaled);
+      part->scaled = nullptr;
     }
   }
   SDL_Rect from{x0 - d.x - part->part.x, y0 - d.y - part->part.y, x1 - x0, y1 - y0}, to{x0, y0, x1 - x0, y1 - y0};

@@ -102,7 +102,7 @@ class SdlCanvas : public Canvas {
   bool SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& tint);
   bool PlainWhite(const SDL_Rect& src);
   struct ScaledPart;
-  ScaledPart* Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part);
+  ScaledPart* Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part, const SDL_Color& tint);
   bool ScaledInside(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Color& tint);
   void DropScaledSprites(bool all);
   // SDL's tinted, blended blit of part of `from` (RGBA32) onto the output at `at`, inside it.
