@@ -200,6 +200,14 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     if (scratchI_.empty()) return;
     remaining_ = scratchI_;
     indices = remaining_;
+    // Turned quads of a plain white sprite in an opaque tint: the tint is all they show, and the
+    // renderer fills a triangle over the same pixels it would texture.
+    if (info && quickCopies_ && target_ &&
+        std::all_of(vertices.begin(), vertices.end(), [](const Vertex2D& v) { return v.color.a >= 1; }) &&
+        PlainWhite({info->x, info->y, info->w, info->h})) {
+      info = nullptr;
+      tex = nullptr;
+    }
   }
   scratchV_.resize(vertices.size());
   float aw = static_cast<float>(atlas_.width()), ah = static_cast<float>(atlas_.height());

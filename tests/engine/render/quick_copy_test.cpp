@@ -120,6 +120,7 @@ struct Draw {
   Rect r;
   Color tint;
   const char* what;
+  float turn = 0;  // degrees
 };
 
 class QuickCopies : public ::testing::Test {
@@ -132,7 +133,7 @@ class QuickCopies : public ::testing::Test {
     for (int i = 0; i < 12; ++i)
       canvas.FillRect({i * 160.0f, 0, 90, 1080}, Color::FromBytes(static_cast<uint8_t>(i * 20), 180, 90, 140));
     if (clip) canvas.PushClip(*clip);
-    for (const Draw& d : draws) canvas.DrawSprite(d.sprite, d.r, d.tint);
+    for (const Draw& d : draws) canvas.DrawSprite(d.sprite, d.r, d.tint, d.turn);
     if (clip) canvas.PopClip();
     canvas.EndFrame();
   }
@@ -173,6 +174,10 @@ TEST_F(QuickCopies, PlainWhiteSpritesFilledWithTheirTint) {
       {"square", {-50, 1000, 400, 200}, Color::FromBytes(90, 163, 204), "past two edges"},
       {"square", {1200, 700, 0.6f, 30}, Color::FromBytes(90, 163, 204), "narrower than a pixel"},
       {"square", {1300, 700, 200, 200}, Color::FromBytes(10, 20, 30, 0), "clear"},
+      {"square", {300, 600, 1400, 60}, Color::FromBytes(108, 140, 166), "a long slope", -7.5f},
+      {"square", {1500, 300, 90, 90}, Color::FromBytes(208, 228, 244), "turned by an eighth", 45},
+      {"square", {1600, 500, 33.3f, 12.1f}, Color::FromBytes(18, 20, 26), "a small turned bar", 112},
+      {"square", {1650, 800, 300, 200}, Color::FromBytes(230, 80, 60, 128), "turned, see-through", 20},
   };
   ExpectSame({draws});
   const Rect clip{150, 150, 700, 500};
