@@ -169,7 +169,13 @@ void SdlCanvas::BeginFrame(const Color& background) {
 
 void SdlCanvas::Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex) {
   if (v.empty() || idx.empty()) return;
+  // Opaque plain triangles blend to their own colour: the software renderer writes them straight,
+  // which is much quicker than its blending per pixel and gives the same pixels.
+  const bool straight = softwareRects_ && quickCopies_ && !tex &&
+                        std::all_of(v.begin(), v.end(), [](const SDL_Vertex& x) { return x.color.a == 255; });
+  if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices,
