@@ -356,23 +356,63 @@ SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, 
   grown.w = std::min(dstW, part.x + part.w + kMargin) - grown.x;
   grown.h = std::min(dstH, part.y + part.h + kMargin) - grown.y;
   auto p = std::make_unique<ScaledPart>();
-  p->scaled = SDL_CreateRGBSurfaceWithFormat(0, grown.w, grown.h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!p->scaled) return nullptr;
   p->src = src;
   p->dstW = dstW;
   p->dstH = dstH;
   p->part = grown;
   p->generation = atlas_.generation();
-  const auto* atlas = reinterpret_cast<const uint32_t*>(atlas_.rgba().data());
-  auto* px = static_cast<uint32_t*>(p->scaled->pixels);
-  const int pitch = p->scaled->pitch / 4;
-  StretchLinearPart(atlas + static_cast<size_t>(src.y) * atlas_.width() + src.x, src.w, src.h, atlas_.width(), dstW,
-                    dstH, {grown.x, grown.y, grown.w, grown.h}, px, pitch);
-  const Uint32 alphaMask = p->scaled->format->Amask;
-  p->opaque = true;
-  for (int y = 0; p->opaque && y < grown.h; ++y)
-    p->opaque = std::all_of(px + static_cast<size_t>(y) * pitch, px + static_cast<size_t>(y) * pitch + grown.w,
-                            [&](uint32_t v) { return (v & alphaMask) == alphaMask; });
+  const auto* atlas = reinterpret_cast<const uint32_t*>(atlas_.rgba().data()) +
+                      static_cast<size_t>(src.y) * atlas_.width() + src.x;
+  auto stretch = [&](const SDL_Rect& r, SDL_Surface* into) {
+    StretchLinearPart(atlas, src.w, src.h, atlas_.width(), dstW, dstH, {r.x, r.y, r.w, r.h},
+                      static_cast<uint32_t*>(into->pixels), into->pitch / 4);
+  };
+  auto opaque = [](SDL_Surface* s, int rows) {
+    const auto* px = static_cast<const uint32_t*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    const Uint32 a = s->format->Amask;
+    for (int y = 0; y < rows; ++y)
+      if (!std::all_of(px + static_cast<size_t>(y) * pitch, px + static_cast<size_t>(y) * pitch + s->w,
+                       [&](uint32_t v) { return (v & a) == a; }))
+        return false;
+    return true;
+  };
+  if (OpaqueBlitIgnoresBelow(tint, target_->format->format)) {
+    // Scaled a band of rows at a time and tinted by SDL's own blit into the part kept, so the
+    // untinted picture is never held whole; given up for a picture that is see-through anywhere.
+    constexpr int kBand = 64;
+    p->baked = SDL_CreateRGBSurfaceWithFormat(0, grown.w, grown.h, 32, target_->format->format);
+    SDL_Surface* band = SDL_CreateRGBSurfaceWithFormat(0, grown.w, kBand, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = p->baked && band;
+    if (ok) {
+      SDL_FillRect(p->baked, nullptr, SDL_MapRGBA(p->baked->format, 0, 0, 0, 255));
+      SDL_SetSurfaceColorMod(band, tint.r, tint.g, tint.b);
+      SDL_SetSurfaceAlphaMod(band, tint.a);
+      SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_BLEND);
+    }
+    for (int y = 0; ok && y < grown.h; y += kBand) {
+      const int rows = std::min(kBand, grown.h - y);
+      stretch({grown.x, grown.y + y, grown.w, rows}, band);
+      ok = opaque(band, rows);
+      SDL_Rect from{0, 0, grown.w, rows}, to{0, y, grown.w, rows};
+      if (ok) SDL_LowerBlit(band, &from, p->baked, &to);
+    }
+    if (band) SDL_FreeSurface(band);
+    if (ok) {
+      SDL_SetSurfaceBlendMode(p->baked, SDL_BLENDMODE_NONE);
+      p->bakedTint = tint;
+      p->opaque = true;
+    } else if (p->baked) {
+      SDL_FreeSurface(p->baked);
+      p->baked = nullptr;
+    }
+  }
+  if (!p->baked) {
+    p->scaled = SDL_CreateRGBSurfaceWithFormat(0, grown.w, grown.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!p->scaled) return nullptr;
+    stretch(grown, p->scaled);
+    p->opaque = opaque(p->scaled, grown.h);
+  }
   parts_.insert(parts_.begin(), std::move(p));
   size_t bytes = 0;
   for (size_t i = 0; i < parts_.size(); ++i) {
@@ -456,24 +496,6 @@ bool SdlCanvas::SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Co
   auto sameTint = [](const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
   };
-  if (part->opaque && part->scaled && (!part->baked || !sameTint(part->bakedTint, tint)) &&
-      OpaqueBlitIgnoresBelow(tint, target_->format->format)) {
-    // Tinted once by SDL's own blit; what was below does not show through an opaque pixel.
-    if (part->baked) SDL_FreeSurface(part->baked);
-    part->baked = SDL_CreateRGBSurfaceWithFormat(0, part->part.w, part->part.h, 32, target_->format->format);
-    if (part->baked) {
-      SDL_FillRect(part->baked, nullptr, SDL_MapRGBA(part->baked->format, 0, 0, 0, 255));
-      SDL_SetSurfaceColorMod(part->scaled, tint.r, tint.g, tint.b);
-      SDL_SetSurfaceAlphaMod(part->scaled, tint.a);
-      SDL_SetSurfaceBlendMode(part->scaled, SDL_BLENDMODE_BLEND);
-      SDL_Rect all{0, 0, part->part.w, part->part.h}, at = all;
-      SDL_LowerBlit(part->scaled, &all, part->baked, &at);
-      SDL_SetSurfaceBlendMode(part->baked, SDL_BLENDMODE_NONE);
-      part->bakedTint = tint;
-      SDL_FreeSurface(part->scaled);
-      part->scaled = nullptr;
-    }
-  }
   SDL_Rect from{x0 - d.x - part->part.x, y0 - d.y - part->part.y, x1 - x0, y1 - y0}, to{x0, y0, x1 - x0, y1 - y0};
   if (part->baked && sameTint(part->bakedTint, tint)) {
     SDL_LowerBlit(part->baked, &from, target_, &to);
@@ -725,6 +747,10 @@ void SdlCanvas::ApplyClip() {
 }
 
 bool SdlCanvas::SaveScreenshot(const std::string& path) {
+  // The backdrop's kept part is made again on the next frame; a screenshot is rare, and the two
+  // large buffers are then never held at once.
+  SDL_RenderFlush(renderer_);
+  parts_.clear();
   SDL_Rect area{static_cast<int>(std::lround(placement_.x)), static_cast<int>(std::lround(placement_.y)),
                 static_cast<int>(std::lround(canvasSize_.x * placement_.scale)),
                 static_cast<int>(std::lround(canvasSize_.y * placement_.scale))};
