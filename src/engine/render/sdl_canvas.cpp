@@ -194,6 +194,11 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     tex = AtlasTexture();
     if (!tex) return;
   }
+  if (!softwareRects_ && info && quickCopies_ && PlainWhite({info->x, info->y, info->w, info->h})) {
+    // A plain white sprite shows its tint alone: plain triangles, without a texture to sample.
+    info = nullptr;
+    tex = nullptr;
+  }
   if (softwareRects_) {
     // The software renderer fills rectangles far faster than it rasterises triangles: axis-aligned
     // quads of one colour go that way, the rest stay triangles.
