@@ -4,11 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/render/fonts.h"
 #include "engine/render/png_file.h"
+#include "engine/render/soft_stretch.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace engine {
@@ -22,6 +24,11 @@ SDL_Color ToSdl(const Color& c) {
 
 // Text cached longer than this many frames without use is dropped.
 constexpr int64_t kTextKeepFrames = 120;
+// Scaled parts of sprites kept for the next frames, most recently used first, up to this many bytes:
+// the backdrop in view, a few times over while the camera shakes.
+constexpr size_t kPartBytes = 24u << 20;
+// Sprites scaled to the sizes they are drawn at, up to this many bytes.
+constexpr size_t kScaledBytes = 16u << 20;
 
 // Axis-aligned piece of a sprite: canvas rect and the part of the sprite (0..1) it shows.
 struct Quad {
@@ -55,6 +62,32 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Vec2 canvasSize)
   }
 }
 
+// A scaled copy's part around the view: SDL's scaled pixels in the atlas texture's format, or, for an
+// opaque part, the tinted result in the output's format (`baked`), ready to be copied as it is.
+struct SdlCanvas::ScaledPart {
+  SDL_Rect src{};
+  int dstW = 0, dstH = 0;
+  SDL_Rect part{};
+  uint64_t generation = 0;
+  bool opaque = false;
+  SDL_Surface* scaled = nullptr;
+  SDL_Surface* baked = nullptr;
+  SDL_Color bakedTint{};
+  ScaledPart() = default;
+  ScaledPart(const ScaledPart&) = delete;
+  ScaledPart& operator=(const ScaledPart&) = delete;
+  ~ScaledPart() {
+    if (scaled) SDL_FreeSurface(scaled);
+    if (baked) SDL_FreeSurface(baked);
+  }
+  size_t bytes() const {
+    size_t n = 0;
+    for (SDL_Surface* s : {scaled, baked})
+      if (s) n += static_cast<size_t>(s->pitch) * s->h;
+    return n;
+  }
+};
+
 SdlCanvas::~SdlCanvas() { ReleaseTextures(); }
 
 void SdlCanvas::ReleaseTextures() {
@@ -64,6 +97,22 @@ void SdlCanvas::ReleaseTextures() {
   layouts_.clear();
   if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
   atlasTexture_ = nullptr;
+  parts_.clear();
+  DropScaledSprites(true);
+  if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
+  atlasSurface_ = nullptr;
+}
+
+void SdlCanvas::DropScaledSprites(bool all) {
+  for (auto it = scaledSprites_.begin(); it != scaledSprites_.end();) {
+    if (all || frame_ - it->second.lastUsed > kTextKeepFrames || scaledBytes_ > kScaledBytes) {
+      scaledBytes_ -= static_cast<size_t>(it->second.surface->pitch) * it->second.surface->h;
+      SDL_FreeSurface(it->second.surface);
+      it = scaledSprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 SDL_Texture* SdlCanvas::AtlasTexture() {
@@ -71,6 +120,9 @@ SDL_Texture* SdlCanvas::AtlasTexture() {
     // The program added sprites since the upload.
     SDL_DestroyTexture(atlasTexture_);
     atlasTexture_ = nullptr;
+    DropScaledSprites(true);
+    if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
+    atlasSurface_ = nullptr;
   }
   if (atlasTexture_ || atlasFailed_) return atlasTexture_;
   atlasGeneration_ = atlas_.generation();
@@ -93,12 +145,16 @@ void SdlCanvas::BeginFrame(const Color& background) {
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   // Letterbox bars black, the canvas itself the background colour.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  SDL_FRect full{placement_.x, placement_.y, canvasSize_.x * placement_.scale, canvasSize_.y * placement_.scale};
+  const bool bars = placement_.x != 0 || placement_.y != 0 || static_cast<int>(full.w) < placement_.outputW ||
+                    static_cast<int>(full.h) < placement_.outputH;
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_Color bg = ToSdl(background);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-  SDL_FRect full{placement_.x, placement_.y, canvasSize_.x * placement_.scale, canvasSize_.y * placement_.scale};
   SDL_RenderFillRectF(renderer_, &full);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   ApplyClip();
@@ -113,7 +169,13 @@ void SdlCanvas::BeginFrame(const Color& background) {
 
 void SdlCanvas::Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex) {
   if (v.empty() || idx.empty()) return;
+  // Opaque plain triangles blend to their own colour: the software renderer writes them straight,
+  // which is much quicker than its blending per pixel and gives the same pixels.
+  const bool straight = softwareRects_ && quickCopies_ && !tex &&
+                        std::all_of(v.begin(), v.end(), [](const SDL_Vertex& x) { return x.color.a == 255; });
+  if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  if (straight) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices,
@@ -132,6 +194,11 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     tex = AtlasTexture();
     if (!tex) return;
   }
+  if (!softwareRects_ && info && quickCopies_ && PlainWhite({info->x, info->y, info->w, info->h})) {
+    // A plain white sprite shows its tint alone: plain triangles, without a texture to sample.
+    info = nullptr;
+    tex = nullptr;
+  }
   if (softwareRects_) {
     // The software renderer fills rectangles far faster than it rasterises triangles: axis-aligned
     // quads of one colour go that way, the rest stay triangles.
@@ -144,6 +211,14 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     if (scratchI_.empty()) return;
     remaining_ = scratchI_;
     indices = remaining_;
+    // Turned quads of a plain white sprite in an opaque tint: the tint is all they show, and the
+    // renderer fills a triangle over the same pixels it would texture.
+    if (info && quickCopies_ && target_ &&
+        std::all_of(vertices.begin(), vertices.end(), [](const Vertex2D& v) { return v.color.a >= 1; }) &&
+        PlainWhite({info->x, info->y, info->w, info->h})) {
+      info = nullptr;
+      tex = nullptr;
+    }
   }
   scratchV_.resize(vertices.size());
   float aw = static_cast<float>(atlas_.width()), ah = static_cast<float>(atlas_.height());
@@ -153,9 +228,15 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     SDL_Vertex& out = scratchV_[i];
     out.position = {p.x, p.y};
     out.color = ToSdl(in.color);
-    if (info)
+    if (info && !softwareRects_) {
+      // Filtering reads half a texel around where it samples: kept on the sprite's outer texel
+      // centres, it never takes in the atlas's neighbouring sprite, as the software renderer never does.
+      const float u = std::clamp(info->x + in.uv.x * info->w, info->x + 0.5f, info->x + info->w - 0.5f);
+      const float v = std::clamp(info->y + in.uv.y * info->h, info->y + 0.5f, info->y + info->h - 0.5f);
+      out.tex_coord = {u / aw, v / ah};
+    } else if (info) {
       out.tex_coord = {(info->x + in.uv.x * info->w) / aw, (info->y + in.uv.y * info->h) / ah};
-    else
+    } else
       out.tex_coord = {0, 0};
   }
   scratchI_.clear();
@@ -195,11 +276,238 @@ bool SdlCanvas::DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int>
   src.w = static_cast<int>(std::lround(info->x + c.uv.x * info->w)) - src.x;
   src.h = static_cast<int>(std::lround(info->y + c.uv.y * info->h)) - src.y;
   if (src.w <= 0 || src.h <= 0) return true;
+  if (target_ && quickCopies_ && SoftCopy(src, dst, col)) return true;
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
   SDL_RenderCopyF(renderer_, tex, &src, &dst);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
+  return true;
+}
+
+bool SdlCanvas::PlainWhite(const SDL_Rect& src) {
+  if (plainGeneration_ != atlas_.generation()) {
+    plainWhite_.clear();
+    plainGeneration_ = atlas_.generation();
+  }
+  const uint64_t key = (static_cast<uint64_t>(src.x) << 48) | (static_cast<uint64_t>(src.y) << 32) |
+                       (static_cast<uint64_t>(src.w) << 16) | static_cast<uint64_t>(src.h);
+  auto it = plainWhite_.find(key);
+  if (it != plainWhite_.end()) return it->second;
+  const std::vector<uint8_t>& px = atlas_.rgba();
+  bool white = true;
+  for (int y = src.y; white && y < src.y + src.h; ++y) {
+    const uint8_t* row = px.data() + (static_cast<size_t>(y) * atlas_.width() + src.x) * 4;
+    white = std::all_of(row, row + static_cast<size_t>(src.w) * 4, [](uint8_t v) { return v == 255; });
+  }
+  plainWhite_.emplace(key, white);
+  return white;
+}
+
+namespace {
+
+bool Inside(const SDL_Rect& in, const SDL_Rect& out) {
+  return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+}
+
+// Whether SDL's blit of an opaque pixel with this tint onto the output's format gives the tinted
+// colour, opaque, whatever was under it: then a part tinted once can be copied as it stands.
+bool OpaqueBlitIgnoresBelow(const SDL_Color& tint, Uint32 outputFormat) {
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, outputFormat);
+  bool same = src && dst;
+  Uint32 first = 0;
+  for (int i = 0; same && i < 2; ++i) {
+    *static_cast<Uint32*>(src->pixels) = SDL_MapRGBA(src->format, 201, 97, 43, 255);
+    *static_cast<Uint32*>(dst->pixels) = i == 0 ? SDL_MapRGBA(dst->format, 0, 0, 0, 0)
+                                                : SDL_MapRGBA(dst->format, 250, 250, 250, 255);
+    SDL_SetSurfaceColorMod(src, tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(src, tint.a);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_Rect r{0, 0, 1, 1}, d{0, 0, 1, 1};
+    same = SDL_LowerBlit(src, &r, dst, &d) == 0;
+    Uint8 cr, cg, cb, ca;
+    SDL_GetRGBA(*static_cast<Uint32*>(dst->pixels), dst->format, &cr, &cg, &cb, &ca);
+    const Uint32 got = static_cast<Uint32>(cr) << 24 | static_cast<Uint32>(cg) << 16 | static_cast<Uint32>(cb) << 8 |
+                       ca;
+    if (i == 0) first = got;
+    same = same && ca == 255 && (i == 0 || got == first);
+  }
+  if (src) SDL_FreeSurface(src);
+  if (dst) SDL_FreeSurface(dst);
+  return same;
+}
+
+}  // namespace
+
+SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part,
+                                       const SDL_Color& tint) {
+  auto same = [](const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    ScaledPart& p = *parts_[i];
+    // Only the tinted part is kept of an opaque one: another tint makes it afresh.
+    const bool usable = p.scaled || (p.bakedTint.r == tint.r && p.bakedTint.g == tint.g && p.bakedTint.b == tint.b &&
+                                     p.bakedTint.a == tint.a);
+    if (usable && p.generation == atlas_.generation() && p.dstW == dstW && p.dstH == dstH && same(p.src, src) &&
+        Inside(part, p.part)) {
+      std::rotate(parts_.begin(), parts_.begin() + static_cast<std::ptrdiff_t>(i),
+                  parts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return parts_.front().get();
+    }
+  }
+  // A margin around the view, so a shaking camera finds its view in what was made before.
+  constexpr int kMargin = 48;
+  SDL_Rect grown{std::max(0, part.x - kMargin), std::max(0, part.y - kMargin), 0, 0};
+  grown.w = std::min(dstW, part.x + part.w + kMargin) - grown.x;
+  grown.h = std::min(dstH, part.y + part.h + kMargin) - grown.y;
+  auto p = std::make_unique<ScaledPart>();
+  p->src = src;
+  p->dstW = dstW;
+  p->dstH = dstH;
+  p->part = grown;
+  p->generation = atlas_.generation();
+  const auto* atlas = reinterpret_cast<const uint32_t*>(atlas_.rgba().data()) +
+                      static_cast<size_t>(src.y) * atlas_.width() + src.x;
+  auto stretch = [&](const SDL_Rect& r, SDL_Surface* into) {
+    StretchLinearPart(atlas, src.w, src.h, atlas_.width(), dstW, dstH, {r.x, r.y, r.w, r.h},
+                      static_cast<uint32_t*>(into->pixels), into->pitch / 4);
+  };
+  auto opaque = [](SDL_Surface* s, int rows) {
+    const auto* px = static_cast<const uint32_t*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    const Uint32 a = s->format->Amask;
+    for (int y = 0; y < rows; ++y)
+      if (!std::all_of(px + static_cast<size_t>(y) * pitch, px + static_cast<size_t>(y) * pitch + s->w,
+                       [&](uint32_t v) { return (v & a) == a; }))
+        return false;
+    return true;
+  };
+  if (OpaqueBlitIgnoresBelow(tint, target_->format->format)) {
+    // Scaled a band of rows at a time and tinted by SDL's own blit into the part kept, so the
+    // untinted picture is never held whole; given up for a picture that is see-through anywhere.
+    constexpr int kBand = 64;
+    p->baked = SDL_CreateRGBSurfaceWithFormat(0, grown.w, grown.h, 32, target_->format->format);
+    SDL_Surface* band = SDL_CreateRGBSurfaceWithFormat(0, grown.w, kBand, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = p->baked && band;
+    if (ok) {
+      SDL_FillRect(p->baked, nullptr, SDL_MapRGBA(p->baked->format, 0, 0, 0, 255));
+      SDL_SetSurfaceColorMod(band, tint.r, tint.g, tint.b);
+      SDL_SetSurfaceAlphaMod(band, tint.a);
+      SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_BLEND);
+    }
+    for (int y = 0; ok && y < grown.h; y += kBand) {
+      const int rows = std::min(kBand, grown.h - y);
+      stretch({grown.x, grown.y + y, grown.w, rows}, band);
+      ok = opaque(band, rows);
+      SDL_Rect from{0, 0, grown.w, rows}, to{0, y, grown.w, rows};
+      if (ok) SDL_LowerBlit(band, &from, p->baked, &to);
+    }
+    if (band) SDL_FreeSurface(band);
+    if (ok) {
+      SDL_SetSurfaceBlendMode(p->baked, SDL_BLENDMODE_NONE);
+      p->bakedTint = tint;
+      p->opaque = true;
+    } else if (p->baked) {
+      SDL_FreeSurface(p->baked);
+      p->baked = nullptr;
+    }
+  }
+  if (!p->baked) {
+    p->scaled = SDL_CreateRGBSurfaceWithFormat(0, grown.w, grown.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!p->scaled) return nullptr;
+    stretch(grown, p->scaled);
+    p->opaque = opaque(p->scaled, grown.h);
+  }
+  parts_.insert(parts_.begin(), std::move(p));
+  size_t bytes = 0;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    bytes += parts_[i]->bytes();
+    if (i > 0 && bytes > kPartBytes) {
+      parts_.resize(i);
+      break;
+    }
+  }
+  return parts_.front().get();
+}
+
+bool SdlCanvas::ScaledInside(const SDL_Rect& src, const SDL_Rect& d, const SDL_Color& tint) {
+  // A copy cut by the clip is scaled by SDL from a source rectangle it works out itself.
+  if (d.x < clipPx_[0] || d.y < clipPx_[1] || d.x + d.w > clipPx_[2] || d.y + d.h > clipPx_[3]) return false;
+  if (!atlasSurface_) {
+    atlasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(atlas_.rgba().data()), atlas_.width(),
+                                                       atlas_.height(), 32, atlas_.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!atlasSurface_) return false;
+  }
+  const std::array<int, 6> key{src.x, src.y, src.w, src.h, d.w, d.h};
+  auto it = scaledSprites_.find(key);
+  if (it == scaledSprites_.end()) {
+    // SDL's own scaling of the sprite, kept: the image SDL would make for this copy every time.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d.w, d.h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect from = src;
+    if (!s || SDL_SoftStretchLinear(atlasSurface_, &from, s, nullptr) != 0) {
+      if (s) SDL_FreeSurface(s);
+      return false;
+    }
+    scaledBytes_ += static_cast<size_t>(s->pitch) * s->h;
+    it = scaledSprites_.emplace(key, CachedScaled{s, 0}).first;
+  }
+  it->second.lastUsed = frame_;
+  SDL_RenderFlush(renderer_);
+  Blit(it->second.surface, {0, 0, d.w, d.h}, d, tint);
+  return true;
+}
+
+void SdlCanvas::Blit(SDL_Surface* from, const SDL_Rect& part, const SDL_Rect& at, const SDL_Color& tint) {
+  if ((tint.r & tint.g & tint.b & tint.a) != 255 && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // SDL's modulating blitter, with the same arithmetic, without its per-pixel overheads.
+    const int fromPitch = from->pitch / 4, toPitch = target_->pitch / 4;
+    BlendTintedOnto(static_cast<const uint32_t*>(from->pixels) + static_cast<size_t>(part.y) * fromPitch + part.x,
+                    fromPitch, static_cast<uint32_t*>(target_->pixels) + static_cast<size_t>(at.y) * toPitch + at.x,
+                    toPitch, part.w, part.h, tint.r, tint.g, tint.b, tint.a);
+    return;
+  }
+  SDL_SetSurfaceColorMod(from, tint.r, tint.g, tint.b);
+  SDL_SetSurfaceAlphaMod(from, tint.a);
+  SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+  SDL_Rect src = part, dst = at;
+  SDL_LowerBlit(from, &src, target_, &dst);
+}
+
+bool SdlCanvas::SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& tint) {
+  const SDL_FRect view{0, 0, static_cast<float>(target_->w), static_cast<float>(target_->h)};
+  if (!SDL_HasIntersectionF(&dst, &view)) return true;  // SDL drops it too
+  // The software renderer takes the integer part of the destination.
+  const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (d.w <= 0 || d.h <= 0) return false;
+  if (tint.a == 0) return true;  // blended at no opacity: nothing changes
+  if (PlainWhite(src)) {
+    // Every scaled pixel is white: the tint alone, blended as a fill blends.
+    SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  const bool scaled = src.w != d.w || src.h != d.h;
+  const bool pastEdge = d.x < 0 || d.y < 0 || d.x + d.w > target_->w || d.y + d.h > target_->h;
+  // SDL scales such a copy into an image of its whole size, then blits the image: the same here, for
+  // the part inside the clip only.
+  if (!scaled || src.w < 2 || src.h < 2 || d.w > 0xFFFF || d.h > 0xFFFF) return false;
+  if (!pastEdge) return ScaledInside(src, d, tint);
+  const int x0 = std::max({d.x, clipPx_[0], 0}), y0 = std::max({d.y, clipPx_[1], 0});
+  const int x1 = std::min({d.x + d.w, clipPx_[2], target_->w}), y1 = std::min({d.y + d.h, clipPx_[3], target_->h});
+  if (x1 <= x0 || y1 <= y0) return true;
+  ScaledPart* part = Part(src, d.w, d.h, {x0 - d.x, y0 - d.y, x1 - x0, y1 - y0}, tint);
+  if (!part) return false;
+  SDL_RenderFlush(renderer_);
+  auto sameTint = [](const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  SDL_Rect from{x0 - d.x - part->part.x, y0 - d.y - part->part.y, x1 - x0, y1 - y0}, to{x0, y0, x1 - x0, y1 - y0};
+  if (part->baked && sameTint(part->bakedTint, tint)) {
+    SDL_LowerBlit(part->baked, &from, target_, &to);
+    return true;
+  }
+  if (!part->scaled) return false;
+  Blit(part->scaled, from, to, tint);
   return true;
 }
 
@@ -393,7 +701,9 @@ Vec2 SdlCanvas::MeasureText(std::string_view text, const TextStyle& style, float
 TextStats SdlCanvas::textStats() const { return {rasterised_, static_cast<int>(runs_.size())}; }
 
 void SdlCanvas::TrimCaches() {
+  if (scaledBytes_ > kScaledBytes) DropScaledSprites(false);
   if (frame_ % 60 != 0) return;
+  DropScaledSprites(false);
   for (auto it = runs_.begin(); it != runs_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -434,10 +744,18 @@ void SdlCanvas::ApplyClip() {
     // SDL reads an empty rect as "no clip"; a one-pixel rect off the output clips everything.
     rect = {-2, -2, 1, 1};
   }
+  clipPx_[0] = rect.x;
+  clipPx_[1] = rect.y;
+  clipPx_[2] = rect.x + rect.w;
+  clipPx_[3] = rect.y + rect.h;
   SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 bool SdlCanvas::SaveScreenshot(const std::string& path) {
+  // The backdrop's kept part is made again on the next frame; a screenshot is rare, and the two
+  // large buffers are then never held at once.
+  SDL_RenderFlush(renderer_);
+  parts_.clear();
   SDL_Rect area{static_cast<int>(std::lround(placement_.x)), static_cast<int>(std::lround(placement_.y)),
                 static_cast<int>(std::lround(canvasSize_.x * placement_.scale)),
                 static_cast<int>(std::lround(canvasSize_.y * placement_.scale))};
@@ -471,7 +789,9 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, 
   return c;
 }
 
-OffscreenCanvas::OffscreenCanvas(SDL_Renderer* r, SDL_Surface* s, Vec2 size) : SdlCanvas(r, size), surface_(s) {}
+OffscreenCanvas::OffscreenCanvas(SDL_Renderer* r, SDL_Surface* s, Vec2 size) : SdlCanvas(r, size), surface_(s) {
+  SetTargetSurface(s);
+}
 
 OffscreenCanvas::~OffscreenCanvas() {
   SDL_Renderer* r = renderer();

@@ -3,6 +3,7 @@
 // triangles (SDL_RenderGeometry) through one transform from canvas to output pixels, so letterboxing
 // and high-density screens are handled here and nowhere else. Text runs are rasterised once at the
 // output's pixel density and kept as textures while they are in use.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -42,6 +46,8 @@ class SdlCanvas : public Canvas {
   SdlCanvas& operator=(const SdlCanvas&) = delete;
 
   void SetPlacement(const CanvasPlacement& p) { placement_ = p; }
+  // Off: every sprite goes through SDL's own copy, as the reference the quicker ways must match.
+  void SetQuickCopies(bool on) { quickCopies_ = on; }
   const CanvasPlacement& placement() const { return placement_; }
   SDL_Renderer* renderer() const { return renderer_; }
 
@@ -70,6 +76,9 @@ class SdlCanvas : public Canvas {
   void TrimCaches();
   // Before the renderer goes.
   void ReleaseTextures();
+  // The surface a software renderer draws into: scaled copies that reach past it are then made here
+  // for the part that shows only.
+  void SetTargetSurface(SDL_Surface* s) { target_ = s; }
 
  private:
   struct CachedLayout {
@@ -87,6 +96,17 @@ class SdlCanvas : public Canvas {
   void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex);
   bool DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int> idx, const SpriteInfo* info, SDL_Texture* tex);
   void ApplyClip();
+  // The software renderer's scaled copy of a sprite, drawn the cheaper way with the same pixels: a
+  // fill for a plain white sprite, the part in view for one that reaches past the output. False when
+  // SDL's own copy is to draw it.
+  bool SoftCopy(const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& tint);
+  bool PlainWhite(const SDL_Rect& src);
+  struct ScaledPart;
+  ScaledPart* Part(const SDL_Rect& src, int dstW, int dstH, const SDL_Rect& part, const SDL_Color& tint);
+  bool ScaledInside(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Color& tint);
+  void DropScaledSprites(bool all);
+  // SDL's tinted, blended blit of part of `from` (RGBA32) onto the output at `at`, inside it.
+  void Blit(SDL_Surface* from, const SDL_Rect& part, const SDL_Rect& at, const SDL_Color& tint);
   Vec2 ToOutput(Vec2 p) const { return {placement_.x + p.x * placement_.scale, placement_.y + p.y * placement_.scale}; }
 
   SDL_Renderer* renderer_;
@@ -97,6 +117,26 @@ class SdlCanvas : public Canvas {
   uint64_t atlasGeneration_ = 0;  // of the atlas image in atlasTexture_
   bool atlasFailed_ = false;
   std::vector<Rect> clips_;
+  int clipPx_[4] = {0, 0, 0, 0};  // the clip in output pixels: x0, y0, x1, y1
+  SDL_Surface* target_ = nullptr;
+  bool quickCopies_ = true;
+  std::unordered_map<uint64_t, bool> plainWhite_;  // by atlas region
+  uint64_t plainGeneration_ = 0;
+  std::vector<std::unique_ptr<ScaledPart>> parts_;  // most recently used first
+  struct ArrayHash {
+    size_t operator()(const std::array<int, 6>& a) const {
+      size_t h = 0;
+      for (int v : a) h = h * 1000003u ^ static_cast<size_t>(v);
+      return h;
+    }
+  };
+  struct CachedScaled {
+    SDL_Surface* surface = nullptr;
+    int64_t lastUsed = 0;
+  };
+  SDL_Surface* atlasSurface_ = nullptr;  // the atlas's pixels, for SDL to scale from
+  std::unordered_map<std::array<int, 6>, CachedScaled, ArrayHash> scaledSprites_;
+  size_t scaledBytes_ = 0;
   std::vector<SDL_Vertex> scratchV_;
   std::vector<int> scratchI_;
   std::vector<int> remaining_;
