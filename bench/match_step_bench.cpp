@@ -7,7 +7,8 @@
 // stickmen, the held weapons and bullets, our wrapper around Bullet, contact dispatch, and the removal
 // of the bullets that hit something or left the arena. "Raw" is btDiscreteDynamicsWorld::stepSimulation
 // on the same world, called directly between two frames: the same bodies, shapes, joints and
-// contacts, with none of our code around it.
+// contacts, with none of our code around it, and every sweep Bullet would make (our world's skipping
+// of sweeps that cannot meet anything is ours: it finds the same, so both go on alike).
 //
 //   match_step_bench                      Google Benchmark: the time of ours, with the raw step and
 //                                         the ratio as counters; exits 1 when the ratio misses its goal
@@ -109,7 +110,12 @@ struct Match {
     TopUp();
     engine->StepFrame();
   }
-  [[gnu::noinline]] void RawStep() { engine->physics().impl().world.stepSimulation(kDt, 1, kDt); }
+  [[gnu::noinline]] void RawStep() {
+    engine::physics_detail::SweptWorld& world = engine->physics().impl().world;
+    world.skipIdle = false;
+    world.stepSimulation(kDt, 1, kDt);
+    world.skipIdle = true;
+  }
 };
 
 using Clock = std::chrono::steady_clock;
