@@ -134,13 +134,7 @@ class SweptWorld : public btDiscreteDynamicsWorld {
     int group = 0, mask = 0;  // Bullet's filter
     btVector3 lo, hi;         // all its members' bounds
     size_t begin = 0, end = 0;
-    size_t firstChunk = 0, lastChunk = 0;  // its members' runs in chunks_
   };
-  struct Chunk {
-    btVector3 lo, hi;  // its members' bounds
-    size_t begin = 0, end = 0;
-  };
-  static constexpr size_t kChunk = 8;
   // Switches off, for this pass, the sweeps of bodies with nothing near their way. `moving`: the pass
   // that moves the bodies one by one, so each other body may be anywhere on its own way by then.
   // With `keep`, nothing is switched off: the bodies whose sweeps must run are listed there instead.
@@ -148,7 +142,6 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   void ReleaseHeldSweeps();
   std::vector<Bound> bounds_, byGroup_;
   std::vector<Group> groups_;
-  std::vector<Chunk> chunks_;
   std::vector<std::pair<btRigidBody*, btScalar>> held_;  // body, its own motion threshold
   std::vector<btRigidBody*> sweepers_;
 };

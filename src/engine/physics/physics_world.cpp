@@ -111,11 +111,6 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBod
       }
       b.lo -= r;
       b.hi += r;
-    } else if (o->isStaticObject()) {
-      // The broadphase's box: the shape's, a little larger, and kept up to date whenever a static
-      // piece is placed or rebuilt, so no shape need be asked.
-      b.lo = proxy->m_aabbMin;
-      b.hi = proxy->m_aabbMax;
     } else {
       o->getCollisionShape()->getAabb(o->getWorldTransform(), b.lo, b.hi);
     }
@@ -152,25 +147,6 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBod
   }
   byGroup_.resize(bounds_.size());
   for (const Bound& b : bounds_) byGroup_[groups_[static_cast<size_t>(b.group)].end++] = b;
-  // Within a group, runs of a few members with their overall box: the arena's pieces make one group
-  // that spans it all.
-  chunks_.clear();
-  for (Group& g : groups_) {
-    g.firstChunk = chunks_.size();
-    for (size_t k = g.begin; k < g.end; k += kChunk) {
-      Chunk c;
-      c.begin = k;
-      c.end = std::min(g.end, k + kChunk);
-      c.lo = byGroup_[k].lo;
-      c.hi = byGroup_[k].hi;
-      for (size_t m = k + 1; m < c.end; ++m) {
-        c.lo.setMin(byGroup_[m].lo);
-        c.hi.setMax(byGroup_[m].hi);
-      }
-      chunks_.push_back(c);
-    }
-    g.lastChunk = chunks_.size();
-  }
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     const btScalar threshold = body->getCcdMotionThreshold();
@@ -193,12 +169,8 @@ void SweptWorld::HoldIdleSweeps(btScalar dt, bool moving, std::vector<btRigidBod
     bool near = false;
     for (const Group& g : groups_) {
       if (!(g.group & mask) || !(group & g.mask) || !Overlap(lo, hi, g.lo, g.hi)) continue;
-      for (size_t c = g.firstChunk; c < g.lastChunk && !near; ++c) {
-        const Chunk& chunk = chunks_[c];
-        if (!Overlap(lo, hi, chunk.lo, chunk.hi)) continue;
-        for (size_t k = chunk.begin; k < chunk.end && !near; ++k)
-          near = byGroup_[k].object != body && Overlap(lo, hi, byGroup_[k].lo, byGroup_[k].hi);
-      }
+      for (size_t k = g.begin; k < g.end && !near; ++k)
+        near = byGroup_[k].object != body && Overlap(lo, hi, byGroup_[k].lo, byGroup_[k].hi);
       if (near) break;
     }
     if (near) {
