@@ -186,9 +186,10 @@ int Count(int frames) {
     raw += r;
   }
   made += match->made;
-  std::printf("%d frames, each with one raw step; %d bullets made and removed in them (%.2f a frame), %zu flying at "
-              "the end\n",
-              frames, made, static_cast<double>(made) / frames, match->flying.size());
+  std::printf(
+      "%d frames, each with one raw step; %d bullets made and removed in them (%.2f a frame), %zu flying at "
+      "the end\n",
+      frames, made, static_cast<double>(made) / frames, match->flying.size());
   std::printf("mean per step: ours %.1f us, raw Bullet %.1f us, ratio %.3f\n", ours / frames * 1e6, raw / frames * 1e6,
               raw > 0 ? ours / raw : 0);
   return 0;
