@@ -2,20 +2,19 @@
 // controller, each holding a weapon, twenty bullets in flight — against a raw Bullet step of the same
 // world in the same run.
 //
-// "Ours" is a whole engine frame at the default step (one physics step a frame): the AI and controller
-// decisions, the per-step forces of the stickmen, the held weapons and bullets, our wrapper around
-// Bullet and contact dispatch. "Raw" is btDiscreteDynamicsWorld::stepSimulation on the same world,
-// called directly between two frames: the same bodies, shapes, joints and contacts, with none of our
-// code around it.
+// "Ours" is a whole engine frame at the default step (one physics step a frame): the bullets fired
+// this frame made from their template, the AI and controller decisions, the per-step forces of the
+// stickmen, the held weapons and bullets, our wrapper around Bullet, contact dispatch, and the removal
+// of the bullets that hit something or left the arena. "Raw" is btDiscreteDynamicsWorld::stepSimulation
+// on the same world, called directly between two frames: the same bodies, shapes, joints and
+// contacts, with none of our code around it, and every sweep Bullet would make (our world's skipping
+// of sweeps that cannot meet anything is ours: it finds the same, so both go on alike).
 //
 //   match_step_bench                      Google Benchmark: the time of ours, with the raw step and
-//                                         the ratio as counters
+//                                         the ratio as counters; exits 1 when the ratio misses its goal
 //   match_step_bench --count [--frames=N]
-//       N frames, each followed by one raw step, without the timing loop, for
-//       valgrind --tool=callgrind --collect-atstart=no
-//                --toggle-collect='*OursStep*' --toggle-collect='*RawStep*'  (one line)
-//       and callgrind_annotate --inclusive=yes: the inclusive counts of OursStep and RawStep give the
-//       ratio by instructions.
+//       N frames, each followed by one raw step, without the timing loop, for callgrind:
+//       bench/match_step_ratio.sh runs it so and gives the ratio by instructions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,14 +47,18 @@ namespace {
 constexpr int kWarmup = 300;   // menu, countdown, the opponents' start delay, the first drop
 constexpr int kEpisode = 600;  // frames per fresh match
 constexpr int kBullets = 20;
+// Every arena's side kill zones cover 12.5 <= |z| <= 14.5: a shot made in one would be gone at once.
+constexpr float kStartZ = 12.0f;
 constexpr uint64_t kSeed = 7;
 constexpr float kDt = 1.0f / 60.0f;
+constexpr double kGoal = 1.25;  // ours / raw, by time (and by instructions: bench/match_step_ratio.sh)
 
 struct Match {
   std::unique_ptr<engine::Engine> engine;
   std::optional<engine::Template> bullet;
   std::vector<engine::Ref<Bullet>> flying;
   int next = 0;
+  int made = 0;  // bullets made inside the measured steps
 
   Match() {
     engine = MakeGameEngine(kSeed);
@@ -65,6 +68,7 @@ struct Match {
     bullet = engine::Template::Load("templates/projectiles/bullet.json");
     Arm();
     TopUp();
+    made = 0;  // the first twenty are made before any measured step
   }
 
   // Every living stickman holds a weapon: the pool's ids in turn.
@@ -81,26 +85,37 @@ struct Match {
   }
 
   // Twenty bullets in flight over the fighters, in both directions, from one edge of the arena to the
-  // other: each crosses it in about 0.3 s and leaves through the kill zone at the far edge, and a new
-  // one takes its place.
+  // other: each starts just inside the kill zone at its edge, crosses in about 0.25 s and leaves through
+  // the kill zone at the far edge (unless it hits something first), and a new one takes its place.
   void TopUp() {
     if (!bullet) return;
     flying.erase(std::remove_if(flying.begin(), flying.end(), [](const engine::Ref<Bullet>& b) { return !b; }),
                  flying.end());
     while (static_cast<int>(flying.size()) < kBullets) {
       int n = next++;
-      float z = n % 2 ? -14.0f : 14.0f;
+      float z = n % 2 ? -kStartZ : kStartZ;
       engine::Quat facing = engine::Quat::LookRotation({0, 0, n % 2 ? 1.0f : -1.0f}, {0, 1, 0});
       engine::GameObject* obj = bullet->Instantiate(engine->scene(), {0, 9.5f + static_cast<float>(n % 7), z}, facing);
       auto* b = obj ? obj->GetComponent<Bullet>() : nullptr;
       if (!b) return;
       b->SetBullet(1, nullptr);
       flying.push_back(b);
+      ++made;
     }
   }
 
-  [[gnu::noinline]] void OursStep() { engine->StepFrame(); }
-  [[gnu::noinline]] void RawStep() { engine->physics().impl().world.stepSimulation(kDt, 1, kDt); }
+  // The shots of this frame are made inside it, as a weapon makes them in its own frame callback; the
+  // ones done are destroyed inside it too, at the end of the frame that finished them.
+  [[gnu::noinline]] void OursStep() {
+    TopUp();
+    engine->StepFrame();
+  }
+  [[gnu::noinline]] void RawStep() {
+    engine::physics_detail::SweptWorld& world = engine->physics().impl().world;
+    world.skipIdle = false;
+    world.stepSimulation(kDt, 1, kDt);
+    world.skipIdle = true;
+  }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -127,6 +142,8 @@ void TimedPair(Match& match, bool oursFirst, double& ours, double& raw) {
 // Both steps in the same run, on the same world: the reported time is ours, the counters give the raw
 // step and the ratio. (Two separate benchmarks would time two different matches: without the raw
 // steps in between, the stickmen fight on and the world costs more.)
+double measuredRatio = 0;
+
 void BM_MatchStep(benchmark::State& state) {
   std::unique_ptr<Match> match;
   int n = 0;
@@ -137,7 +154,6 @@ void BM_MatchStep(benchmark::State& state) {
       match = std::make_unique<Match>();
     }
     match->Arm();
-    match->TopUp();
     double ours = 0, raw = 0;
     TimedPair(*match, n++ % 2 == 0, ours, raw);
     oursSum += ours;
@@ -147,6 +163,7 @@ void BM_MatchStep(benchmark::State& state) {
   if (n > 0) {
     state.counters["raw_us"] = rawSum / n * 1e6;
     state.counters["ratio"] = rawSum > 0 ? oursSum / rawSum : 0;
+    measuredRatio = rawSum > 0 ? oursSum / rawSum : 0;
   }
 }
 
@@ -154,20 +171,25 @@ BENCHMARK(BM_MatchStep)->UseManualTime()->Iterations(kEpisode * 3)->Unit(benchma
 
 int Count(int frames) {
   double ours = 0, raw = 0;
+  int made = 0;
   std::unique_ptr<Match> match;
   for (int i = 0; i < frames; ++i) {
     if (i % kEpisode == 0) {
+      if (match) made += match->made;
       match.reset();
       match = std::make_unique<Match>();
     }
     match->Arm();
-    match->TopUp();
     double o = 0, r = 0;
     TimedPair(*match, i % 2 == 0, o, r);
     ours += o;
     raw += r;
   }
-  std::printf("%d frames, each with one raw step; %zu bullets flying at the end\n", frames, match->flying.size());
+  made += match->made;
+  std::printf(
+      "%d frames, each with one raw step; %d bullets made and removed in them (%.2f a frame), %zu flying at "
+      "the end\n",
+      frames, made, static_cast<double>(made) / frames, match->flying.size());
   std::printf("mean per step: ours %.1f us, raw Bullet %.1f us, ratio %.3f\n", ours / frames * 1e6, raw / frames * 1e6,
               raw > 0 ? ours / raw : 0);
   return 0;
@@ -175,4 +197,10 @@ int Count(int frames) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return CountOrBenchmarkMain(argc, argv, 1200, Count); }
+int main(int argc, char** argv) {
+  const int rc = CountOrBenchmarkMain(argc, argv, 1200, Count);
+  if (rc != 0 || measuredRatio == 0) return rc;  // counting, or nothing ran
+  const bool ok = measuredRatio <= kGoal;
+  std::printf("ratio ours / raw by time %.3f (goal: at most %.2f): %s\n", measuredRatio, kGoal, ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}

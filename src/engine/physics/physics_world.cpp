@@ -504,12 +504,20 @@ namespace {
 
 enum class ContactKind { Begin, Stay, End };
 
+// Whether any component of the object could hear a contact now: most objects a contact touches (the
+// arena's pieces, a stickman's limbs) have none, and the Collision need not be made for them.
+bool Hears(const GameObject* obj) {
+  for (const auto& c : obj->components())
+    if (c->hearsContacts() && c->isActiveAndEnabled()) return true;
+  return false;
+}
+
 void DeliverTo(GameObject* obj, ContactKind kind, const Collision& col) {
   Ref<GameObject> guard(obj);
   // Index loop: a callback may add components.
   for (size_t i = 0; guard && i < obj->components().size(); ++i) {
     Component* c = obj->components()[i].get();
-    if (!c->isActiveAndEnabled()) continue;
+    if (!c->hearsContacts() || !c->isActiveAndEnabled()) continue;
     switch (kind) {
       case ContactKind::Begin: c->OnContactBegin(col); break;
       case ContactKind::Stay: c->OnContactStay(col); break;
@@ -523,6 +531,11 @@ void Deliver(const PairRecord& p, int side, ContactKind kind, const std::vector<
   const Ref<Collider>& self = side == 0 ? p.c0 : p.c1;
   Collider* c = self.get();
   if (!c || !c->isActiveAndEnabled()) return;
+  GameObject* obj = c->gameObject();
+  // A collider on a child object also reports to the object that carries its body.
+  Rigidbody* body = (side == 0 ? p.rb0 : p.rb1).get();
+  GameObject* carrier = body && body->gameObject() != obj ? body->gameObject() : nullptr;
+  if (!Hears(obj) && !(carrier && carrier->IsAlive() && Hears(carrier))) return;
   Collision col;
   col.collider = self;
   col.rigidbody = side == 0 ? p.rb0 : p.rb1;
@@ -533,9 +546,7 @@ void Deliver(const PairRecord& p, int side, ContactKind kind, const std::vector<
     const std::vector<ContactPoint>& pts = side == 0 ? points0 : points1;
     col.contacts = std::span<const ContactPoint>(pts.data() + p.first, p.count);
   }
-  GameObject* obj = c->gameObject();
   DeliverTo(obj, kind, col);
-  // A collider on a child object also reports to the object that carries its body.
   Rigidbody* rb = col.rigidbody.get();
   if (rb && rb->gameObject() != obj && rb->gameObject()->IsAlive()) DeliverTo(rb->gameObject(), kind, col);
 }

@@ -63,6 +63,9 @@ class Component : public Tracked {
   void CancelAllInvokes();
   bool IsInvoking(std::string_view name) const;
 
+  // Whether its class overrides any of the contact callbacks: contacts go to no other component.
+  bool hearsContacts() const { return (overrides_ & kContactBit) != 0; }
+
   // Callbacks (see above).
   virtual void OnCreate() {}
   virtual void OnEnabled() {}
@@ -84,9 +87,10 @@ class Component : public Tracked {
   friend class GameObject;
   friend class Scene;
   GameObject* owner_ = nullptr;
-  // Which of the per-step and per-frame callbacks the component's class overrides; the scene calls
-  // only those.
-  enum : unsigned char { kPhysicsStepBit = 1, kFrameBit = 2, kAfterFrameBit = 4 };
+  // Which of the per-step, per-frame and contact callbacks the component's class overrides; the scene
+  // and the physics call only those.
+  enum : unsigned char { kPhysicsStepBit = 1, kFrameBit = 2, kAfterFrameBit = 4, kContactBit = 8 };
+  static constexpr unsigned char kListBits = kPhysicsStepBit | kFrameBit | kAfterFrameBit;
   unsigned char overrides_ = 0;
   bool enabled_ = true;
   bool created_ = false;

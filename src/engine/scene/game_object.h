@@ -123,6 +123,12 @@ class GameObject : public Tracked {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Callback>; }) bits |= Component::kFrameBit;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnAfterFrame), Callback>; })
       bits |= Component::kAfterFrameBit;
+    using ContactCallback = void (Component::*)(const Collision&);
+    if constexpr (
+        !requires { requires std::is_same_v<decltype(&T::OnContactBegin), ContactCallback>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnContactStay), ContactCallback>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnContactEnd), ContactCallback>; })
+      bits |= Component::kContactBit;
     return bits;
   }
   void Attach(std::unique_ptr<Component> c, unsigned char overrides);

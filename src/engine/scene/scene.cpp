@@ -72,7 +72,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 // --- lifecycle -------------------------------------------------------------------------------------
 
 void Scene::Register(Component* c) {
-  if (c->overrides_) NoteCallbacks(c);
+  if (c->overrides_ & Component::kListBits) NoteCallbacks(c);
   if (construction_ > 0) {
     pendingCreate_.push_back(c);
     return;
@@ -157,7 +157,7 @@ void Scene::NoteCallbacks(Component* c) {
 }
 
 void Scene::DropFromCallbackLists(Component* c) {
-  if (!c->overrides_) return;
+  if (!(c->overrides_ & Component::kListBits)) return;
   // Its place is emptied now (a walk in progress must not meet it) and closed up before the next walk.
   auto drop = [&](std::vector<Component*>& list, unsigned char bit) {
     if (!(c->overrides_ & bit)) return;

@@ -53,6 +53,59 @@ TEST_F(PhysicsTest, ABoxDroppedOnTheFloorBeginsOnceStaysAndEndsWhenLifted) {
   EXPECT_EQ(Folded(boxLog->Kinds()), "BSE") << "nothing while in the air";
 }
 
+// Listeners that override one contact callback each, or inherit one: contacts go only to components
+// whose class overrides a contact callback, so each must still hear its own.
+struct HearsBegin : Component {
+  std::string heard;
+  void OnContactBegin(const Collision&) override { heard += 'B'; }
+};
+struct HearsStay : Component {
+  std::string heard;
+  void OnContactStay(const Collision&) override { heard += 'S'; }
+};
+struct HearsEnd : Component {
+  std::string heard;
+  void OnContactEnd(const Collision&) override { heard += 'E'; }
+};
+struct InheritsBegin : HearsBegin {};
+
+// A box lands on the floor, rests and is lifted off; the listener sits on the box itself, or only on
+// the object carrying the body of a collider on a child object.
+template <class Listener>
+std::string HeardByListener(bool onCarrier) {
+  Engine e;
+  MakeFloor(e, 0);
+  GameObject* carrier = e.scene().CreateObject("carrier");
+  carrier->transform().SetPosition({0, 1.0f, 0});
+  GameObject* box = onCarrier ? MakeBox(e, "box", {0, 1.0f, 0}, {1, 1, 1}, 0, 0, &carrier->transform())
+                              : MakeBox(e, "box", {0, 1.0f, 0}, {1, 1, 1}, 1);
+  if (onCarrier) carrier->AddComponent<Rigidbody>()->SetMass(1);
+  auto* listener = (onCarrier ? carrier : box)->AddComponent<Listener>();
+  Frames(e, 60);
+  (onCarrier ? carrier : box)->transform().SetPosition({0, 4, 0});
+  Frames(e, 2);
+  return Folded(listener->heard);
+}
+
+TEST(ContactListeners, EachHearsTheCallbacksItsClassOverrides) {
+  Log::SetQuiet(true);
+  struct Case {
+    const char* name;
+    std::string (*heard)(bool);
+    const char* want;
+  };
+  const Case cases[] = {
+      {"begin only", &HeardByListener<HearsBegin>, "B"},
+      {"stay only", &HeardByListener<HearsStay>, "S"},
+      {"end only", &HeardByListener<HearsEnd>, "E"},
+      {"begin, inherited", &HeardByListener<InheritsBegin>, "B"},
+  };
+  for (const Case& c : cases)
+    for (bool onCarrier : {false, true})
+      EXPECT_EQ(c.heard(onCarrier), c.want) << c.name << (onCarrier ? ", on the body's object" : ", on the collider's");
+  Log::SetQuiet(false);
+}
+
 TEST_F(PhysicsTest, TheSurvivorHearsTheEndWhenTheOtherSideGoes) {
   struct Case {
     const char* how;
