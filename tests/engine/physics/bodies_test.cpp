@@ -247,6 +247,29 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsASmallFastBodyAtAThinWall) {
   }
 }
 
+// A body is swept only once a step carries it well past its own half-size; every step left unswept
+// must still end on the near side of the thinnest floor an arena has (0.25 thick), at any speed a body
+// reaches (58 units/s at most), for sizes from a foot to a grenade.
+TEST_F(PhysicsTest, NoContinuousBodyDropsThroughTheThinnestFloor) {
+  constexpr float kThinnest = 0.25f;
+  for (float radius : {0.04f, 0.07f, 0.12f, 0.18f}) {
+    for (float speed = 1; speed <= 58; speed += 0.5f) {
+      SCOPED_TRACE(testing::Message() << "radius " << radius << " at " << speed << " units/s");
+      Engine e;
+      e.physics().SetGravity({});
+      MakeBox(e, "bridge", {0, -kThinnest / 2, 0}, {4, kThinnest, 4}, 0);
+      // Just too far above it for a contact, so the first step goes as far into it as the speed takes it.
+      GameObject* ball = MakeSphere(e, "ball", {0, radius + 0.03f, 0}, radius, 1);
+      Rigidbody* rb = ball->GetComponent<Rigidbody>();
+      rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+      rb->SetVelocity({0, -speed, 0});
+      // Whatever went in is pushed back out on top, never out below.
+      Frames(e, 30);
+      EXPECT_GT(rb->position().y, 0.0f);
+    }
+  }
+}
+
 // Fast bodies that fly free, hit a thin wall, a floor and one another:
 // leaving out the sweeps of the ones with nothing near must leave every pose bit for bit as it was.
 TEST_F(PhysicsTest, SkippedSweepsChangeNoPose) {
