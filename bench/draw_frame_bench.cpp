@@ -27,6 +27,7 @@
 
 #include "game_engine.h"
 #include "app/match_start.h"
+#include "app/runner.h"
 #include "app/scenes.h"
 #include "engine/app/engine.h"
 #include "engine/resources/resources.h"
@@ -54,22 +55,6 @@ double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-// The map ids of the assets, from the Map component of each map template.
-std::vector<int> MapIds() {
-  std::vector<int> ids;
-  for (const std::string& path : engine::Resources::List("maps")) {
-    auto t = engine::Resources::LoadJson(path);
-    if (!t || !t->is_object() || !t->contains("components")) continue;
-    for (const auto& c : (*t)["components"])
-      if (c.is_object() && c.value("type", "") == "Map" && c.contains("id") && c["id"].is_number_integer()) {
-        ids.push_back(c["id"].get<int>());
-        break;
-      }
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
 }
 
 bool HaveDisplay() {
@@ -174,7 +159,7 @@ int main(int argc, char** argv) {
   if (redraw > 0) return Redraw(redraw, redrawMap);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  std::vector<int> maps = MapIds();
+  std::vector<int> maps = app::MapIDs();
   if (maps.empty()) {
     std::fprintf(stderr, "draw_frame_bench: no maps in the assets\n");
     return 1;

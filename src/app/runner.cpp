@@ -87,22 +87,6 @@ bool CatalogueWeaponIDs(std::vector<int>& ids) {
   return true;
 }
 
-// The ids of the maps in the assets, from the Map component at each template's root.
-std::vector<int> MapIDs() {
-  std::vector<int> ids;
-  for (const std::string& path : engine::Resources::List(kMapFolder)) {
-    if (path.size() <= 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
-    auto t = engine::Resources::LoadJson(path);
-    if (!t || !t->is_object() || !t->contains("components") || !(*t)["components"].is_array()) continue;
-    for (const auto& c : (*t)["components"])
-      if (c.is_object() && c.value("type", "") == "Map" && c.contains("id") && c["id"].is_number_integer()) {
-        ids.push_back(c["id"].get<int>());
-        break;
-      }
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
 
 std::string IdList(const std::vector<int>& ids) {
   std::string text;
@@ -188,6 +172,22 @@ struct RunScope {
   }
 };
 }  // namespace
+
+std::vector<int> MapIDs() {
+  std::vector<int> ids;
+  for (const std::string& path : engine::Resources::List(kMapFolder)) {
+    if (path.size() <= 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+    auto t = engine::Resources::LoadJson(path);
+    if (!t || !t->is_object() || !t->contains("components") || !(*t)["components"].is_array()) continue;
+    for (const auto& c : (*t)["components"])
+      if (c.is_object() && c.value("type", "") == "Map" && c.contains("id") && c["id"].is_number_integer()) {
+        ids.push_back(c["id"].get<int>());
+        break;
+      }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
 
 void RegisterComponentLoaders() {
   static bool done = false;

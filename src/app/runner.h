@@ -2,6 +2,7 @@
 // Runs the program for a parsed command line: builds the engine, opens the store, loads the opening
 // scene and drives frames, headless or in a window.
 #include <iosfwd>
+#include <vector>
 
 #include "app/options.h"
 
@@ -19,5 +20,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err);
 void RegisterComponentLoaders();
 // The loaders and the program's scenes.
 void RegisterComponentTypes();
+
+// The ids of the maps in the assets, from the Map component at each template's root, in order.
+std::vector<int> MapIDs();
 
 }  // namespace app
