@@ -352,7 +352,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     // The sounds are made on worker threads while the window opens and the first scene loads.
     engine::PrepareStockSounds();
     std::string windowError;
-    window = engine::WindowSystem::Install(eng, {}, &windowError);
+    engine::WindowConfig windowConfig;
+    windowConfig.renderer = options.renderer;
+    window = engine::WindowSystem::Install(eng, windowConfig, &windowError);
     if (!window) return fail(kExitNoWindow, "cannot open a window (" + windowError + "); run with --headless");
     engine::Audio::OpenDevice();
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);

@@ -458,8 +458,11 @@ bool SdlCanvas::ScaledInside(const SDL_Rect& src, const SDL_Rect& d, const SDL_C
 }
 
 void SdlCanvas::Blit(SDL_Surface* from, const SDL_Rect& part, const SDL_Rect& at, const SDL_Color& tint) {
-  if ((tint.r & tint.g & tint.b & tint.a) != 255 && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
-    // SDL's modulating blitter, with the same arithmetic, without its per-pixel overheads.
+  const Uint32 format = target_->format->format;
+  if ((tint.r & tint.g & tint.b & tint.a) != 255 &&
+      (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+    // SDL's modulating blitter, with the same arithmetic, without its per-pixel overheads. A window's
+    // surface has no alpha (RGB888): its colours come out the same, its unused byte is not shown.
     const int fromPitch = from->pitch / 4, toPitch = target_->pitch / 4;
     BlendTintedOnto(static_cast<const uint32_t*>(from->pixels) + static_cast<size_t>(part.y) * fromPitch + part.x,
                     fromPitch, static_cast<uint32_t*>(target_->pixels) + static_cast<size_t>(at.y) * toPitch + at.x,
