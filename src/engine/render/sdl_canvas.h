@@ -93,6 +93,9 @@ class SdlCanvas : public Canvas {
   const TextLayout& Layout(std::string_view text, const TextStyle& style, float maxWidth) const;
   CachedRun* Run(const TextSegment& seg, bool cjk, int pixelHeight);
   SDL_Texture* AtlasTexture();
+  // The atlas's pixels (RGBA, rows atlas-width apart) as this canvas reads them: on the software
+  // renderer its texture's own, the atlas's then let go.
+  const uint8_t* AtlasPixels();
   void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex);
   bool DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int> idx, const SpriteInfo* info, SDL_Texture* tex);
   void ApplyClip();
@@ -116,6 +119,7 @@ class SdlCanvas : public Canvas {
   SDL_Texture* atlasTexture_ = nullptr;
   uint64_t atlasGeneration_ = 0;  // of the atlas image in atlasTexture_
   bool atlasFailed_ = false;
+  const uint8_t* atlasPixels_ = nullptr;  // in atlasTexture_, on the software renderer
   std::vector<Rect> clips_;
   int clipPx_[4] = {0, 0, 0, 0};  // the clip in output pixels: x0, y0, x1, y1
   SDL_Surface* target_ = nullptr;

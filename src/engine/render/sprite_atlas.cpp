@@ -229,9 +229,19 @@ void SpriteAtlas::Paint(Raster& r) {
   for (unsigned t = 0; t < helpers && bands.size() > 1; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
-  // The shapes are not needed again.
-  r.sprites.clear();
-  r.sprites.shrink_to_fit();
+}
+
+void SpriteAtlas::ReleasePixels() const {
+  if (painting_.valid()) painting_.wait();
+  painting_ = {};
+  if (!raster_ || raster_->rgba.empty()) return;
+  // The shapes are kept: a fresh raster paints them again on the next read.
+  auto fresh = std::make_shared<Raster>();
+  fresh->width = raster_->width;
+  fresh->height = raster_->height;
+  fresh->sprites = std::move(raster_->sprites);
+  fresh->placed = std::move(raster_->placed);
+  raster_ = std::move(fresh);
 }
 
 void SpriteAtlas::RasterRows(std::vector<uint8_t>& rgba, int width, const Pending& p, const SpriteInfo& s, int y0,

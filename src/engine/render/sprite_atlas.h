@@ -60,6 +60,10 @@ class SpriteAtlas {
   void StartPainting() const;
   // The default atlas's StartPainting, once every set it will hold has been added.
   static void PaintDefaultSoon();
+  // Lets go of the painted image, for a reader that has copied it (a software renderer's texture,
+  // which it then draws and reads from): one copy of the pixels is held, not two. The next rgba() or
+  // Sample() paints it again, the same. References from rgba() are void after this.
+  void ReleasePixels() const;
 
   const SpriteInfo* Find(std::string_view name) const;
   std::vector<std::string> names() const;  // sorted, aliases included
@@ -102,7 +106,7 @@ class SpriteAtlas {
   std::unordered_map<std::string, SpriteInfo, StringHash, std::equal_to<>> sprites_;
   std::vector<std::pair<std::string, std::string>> aliases_;
   // Shared with a worker that paints it early (StartPainting); the future waits for that worker.
-  std::shared_ptr<Raster> raster_;
+  mutable std::shared_ptr<Raster> raster_;
   mutable std::future<void> painting_;
   int width_ = 0, height_ = 0;
   uint64_t generation_ = 0;

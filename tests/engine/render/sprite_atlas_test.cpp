@@ -101,6 +101,20 @@ TEST(SpriteAtlas, PaintsTheSamePictureWhicheverReadComesFirst) {
             imageFirst.Sample("tall", 0.5f, 0.5f));
   EXPECT_EQ(imageFirst.Sample("tall", 0.5f, 0.5f), Color::White());
   EXPECT_TRUE(SpriteAtlas().rgba().empty()) << "nothing built, nothing to paint";
+
+  // Let go (a renderer holds its copy) and read again: painted anew, the same, the painting early on a
+  // worker or not.
+  const std::vector<uint8_t> kept = image;
+  for (bool early : {false, true}) {
+    SCOPED_TRACE(early ? "painted early" : "painted on reading");
+    imageFirst.ReleasePixels();
+    if (early) imageFirst.StartPainting();
+    EXPECT_EQ(imageFirst.Sample("tall", 0.5f, 0.5f), Color::White());
+    EXPECT_EQ(imageFirst.rgba(), kept);
+  }
+  sampleFirst.StartPainting();
+  sampleFirst.ReleasePixels();  // waits for the worker
+  EXPECT_EQ(sampleFirst.rgba(), kept);
 }
 
 }  // namespace
