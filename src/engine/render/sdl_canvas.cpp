@@ -401,8 +401,8 @@ SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, 
   p->dstH = dstH;
   p->part = grown;
   p->generation = atlas_.generation();
-  const auto* atlas = reinterpret_cast<const uint32_t*>(AtlasPixels()) +
-                      static_cast<size_t>(src.y) * atlas_.width() + src.x;
+  const auto* atlas = reinterpret_cast<const uint32_t*>(AtlasPixels()) + static_cast<size_t>(src.y) * atlas_.width() +
+                      src.x;
   auto stretch = [&](const SDL_Rect& r, SDL_Surface* into) {
     StretchLinearPart(atlas, src.w, src.h, atlas_.width(), dstW, dstH, {r.x, r.y, r.w, r.h},
                       static_cast<uint32_t*>(into->pixels), into->pitch / 4);
