@@ -131,22 +131,21 @@ SDL_Texture* SdlCanvas::AtlasTexture() {
   atlasGeneration_ = atlas_.generation();
   bool made = false;
   if (softwareRects_) {
-    // The software renderer's texture is plain memory it reads from: the canvas reads its sprites
-    // there too, and the atlas's own copy goes.
+    // The software renderer's texture is plain memory it reads from, clear when made: the canvas
+    // paints each sprite there when it first draws it and reads it there, and the atlas keeps no
+    // image of its own.
     atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, atlas_.width(),
                                       atlas_.height());
     void* pixels = nullptr;
     int pitch = 0;
-    const int rowBytes = atlas_.width() * 4;
     if (atlasTexture_ && SDL_LockTexture(atlasTexture_, nullptr, &pixels, &pitch) == 0) {
-      if (pitch == rowBytes) {
-        const std::vector<uint8_t>& px = atlas_.rgba();
-        std::copy(px.begin(), px.end(), static_cast<uint8_t*>(pixels));
-        atlasPixels_ = static_cast<const uint8_t*>(pixels);
+      if (pitch == atlas_.width() * 4) {
+        atlasPixels_ = static_cast<uint8_t*>(pixels);
+        paintedSprites_.clear();
         made = true;
       }
       SDL_UnlockTexture(atlasTexture_);
-      if (made) atlas_.ReleasePixels();
+      if (made) atlas_.ReleasePixels();  // an image painted early is not read
     }
     if (!made && atlasTexture_) {
       SDL_DestroyTexture(atlasTexture_);
@@ -168,6 +167,15 @@ SDL_Texture* SdlCanvas::AtlasTexture() {
   SDL_SetTextureBlendMode(atlasTexture_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(atlasTexture_, SDL_ScaleModeLinear);
   return atlasTexture_;
+}
+
+void SdlCanvas::EnsurePainted(const SpriteInfo& info) {
+  if (!atlasPixels_) return;
+  const uint64_t key = static_cast<uint64_t>(info.x) << 32 | static_cast<uint32_t>(info.y);
+  if (!paintedSprites_.insert(key).second) return;
+  // Draws queued before read only sprites painted already, but they go first all the same.
+  SDL_RenderFlush(renderer_);
+  atlas_.PaintSpriteInto(info, atlasPixels_);
 }
 
 const uint8_t* SdlCanvas::AtlasPixels() {
@@ -228,6 +236,7 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     }
     tex = AtlasTexture();
     if (!tex) return;
+    EnsurePainted(*info);
   }
   if (!softwareRects_ && info && quickCopies_ && PlainWhite({info->x, info->y, info->w, info->h})) {
     // A plain white sprite shows its tint alone: plain triangles, without a texture to sample.
