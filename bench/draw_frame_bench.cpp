@@ -1,10 +1,11 @@
 // How long one 1920×1080 frame of a match in play takes to draw: every arena in turn, an endless match
 // with four stickmen fighting (the human slot autoplayed), their particles and the HUD. Each arena gets
 // a fresh match that plays kWarmup frames untimed, then kFrames frames are stepped (untimed) and drawn
-// (timed) one by one. Off screen always; in a window too when there is a display (under Xvfb that is
-// Mesa's CPU OpenGL), the present included.
+// (timed) one by one. Off screen always; in a window too when there is a display, the present included:
+// by the renderer the game would pick (--renderer=auto: without a GPU the software one on the window's
+// surface), or the one named (--renderer=gpu: under Xvfb Mesa's CPU OpenGL).
 //
-//   draw_frame_bench [benchmark flags]
+//   draw_frame_bench [--renderer=auto|gpu|software] [benchmark flags]
 //   draw_frame_bench --redraw=N [--map=M]
 //       draws one frame of arena M (default 0) off screen N times over, for perf: the drawing is
 //       nearly all the run does.
@@ -62,6 +63,8 @@ bool HaveDisplay() {
   return d && *d;
 }
 
+engine::RendererChoice g_renderer = engine::RendererChoice::Auto;
+
 // One window for every arena, as a running game has.
 engine::Window* SharedWindow(std::string* error) {
   static std::unique_ptr<engine::Window> window;
@@ -69,6 +72,7 @@ engine::Window* SharedWindow(std::string* error) {
     engine::WindowConfig config;
     config.width = 1920;
     config.height = 1080;
+    config.renderer = g_renderer;
     window = engine::Window::Open(config, error);
     if (window) window->UpdatePlacement();
   }
@@ -157,6 +161,25 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--map=", 6) == 0) redrawMap = std::atoi(argv[i] + 6);
   }
   if (redraw > 0) return Redraw(redraw, redrawMap);
+  // Ours, taken out before the benchmark library reads the rest.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--renderer=", 0) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const std::string v = a.substr(11);
+    if (v == "gpu")
+      g_renderer = engine::RendererChoice::Gpu;
+    else if (v == "software")
+      g_renderer = engine::RendererChoice::Software;
+    else if (v != "auto") {
+      std::fprintf(stderr, "draw_frame_bench: --renderer wants auto, gpu or software\n");
+      return 2;
+    }
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   std::vector<int> maps = app::MapIDs();

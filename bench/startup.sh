@@ -7,8 +7,9 @@
 #             same drawing without a window;
 #   undrawn   headless, nothing drawn (--frames 1): the program and its scene alone;
 #   loading   --help: the dynamic loader's share (every shared library mapped and relocated), then exit.
-# The drawn runs also paint the sprite atlas (every sprite of the game, the arena pictures above all)
-# before their first frame: that is most of the gap between the drawn and the undrawn figures.
+# The drawn runs also paint the sprites their first frame shows (the software renderer, off screen and
+# in a window without a GPU, paints each as it first draws it; a GPU window paints the whole atlas):
+# that and the first drawing are most of the gap between the drawn and the undrawn figures.
 # Exits 1 when the window median is over the goal (or, without xvfb-run, the drawn one).
 #
 #   bench/startup.sh [BUILD_DIR]

@@ -26,7 +26,8 @@ const std::set<std::string>& ValueFlags() {
   static const std::set<std::string> s = {
       "--frames",  "--seed",       "--prefs",    "--mode",    "--adventure",    "--level",
       "--input",   "--screenshot", "--at-frame", "--duel",    "--map",          "--lang",
-      "--ui-dump", "--today",      "--channel",  "--replays", "--android-side", "--android-classpath"};
+      "--ui-dump", "--today",      "--channel",  "--replays", "--android-side", "--android-classpath",
+      "--renderer"};
   return s;
 }
 const std::set<std::string>& PlainFlags() {
@@ -95,6 +96,9 @@ std::string UsageText() {
          "                        canvas rectangle (x, y, w, h), interactable, focused\n"
          "  --at-frame N          the frame --screenshot and --ui-dump take\n"
          "  --demo                the engine demo scene\n"
+         "  --renderer R          what draws the window: gpu (OpenGL or the platform's own), software (the\n"
+         "                        CPU, the off-screen picture to the pixel) or auto (default: software\n"
+         "                        when the machine has no GPU, else gpu)\n"
          "  --android-side CLASS  play the phone's side with Java class CLASS in an embedded Java VM (found\n"
          "                        under $JAVA_HOME, else /usr/lib/jvm): the game's calls go to its methods\n"
          "  --android-classpath P where CLASS is looked for (entries joined by ':'; default $CLASSPATH, else .)\n"
@@ -243,6 +247,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.androidClassPath = v;
+    } else if (a == "--renderer") {
+      if (v == "auto")
+        o.renderer = engine::RendererChoice::Auto;
+      else if (v == "gpu")
+        o.renderer = engine::RendererChoice::Gpu;
+      else if (v == "software")
+        o.renderer = engine::RendererChoice::Software;
+      else {
+        r.error = "--renderer wants auto, gpu or software, not \"" + v.substr(0, 64) + "\"";
+        return r;
+      }
     } else if (a == "--input") {
       if (!file(o.inputFile)) return r;
     } else if (a == "--screenshot") {
@@ -282,6 +297,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.map && !match) {
     r.error = "--map needs --mode endless, --mode adventure or --duel";
+    return r;
+  }
+  if (seen.count("--renderer") && o.headless) {
+    r.error = "--renderer is for a window: --headless draws off screen in software";
     return r;
   }
   if (atFrameGiven && o.screenshotFile.empty() && o.uiDumpFile.empty()) {

@@ -7,6 +7,7 @@
 
 #include "ads/qel_type.h"
 #include "engine/time/clock.h"
+#include "engine/window/window.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ struct Options {
   std::string uiDumpFile;        // --ui-dump: the widgets of frame screenshotFrame as JSON
   int64_t screenshotFrame = -1;  // --at-frame, for --screenshot and --ui-dump
   bool demo = false;
+  engine::RendererChoice renderer = engine::RendererChoice::Auto;  // --renderer: what draws the window
   std::string androidSide;                      // --android-side: the Java class that plays the phone's side
   std::optional<std::string> androidClassPath;  // --android-classpath: where it is looked for
   bool help = false;

@@ -333,8 +333,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::WindowSystem* window = nullptr;
   engine::OffscreenSystem* offscreen = nullptr;
   const bool dump = !options.uiDumpFile.empty();
-  // A run that draws paints the pictures on workers while its window opens and its scene loads.
-  if (!options.demo && (!options.headless || dump || !options.screenshotFile.empty())) PaintMatchSpritesSoon();
+  // A run that draws on the GPU paints the pictures on workers while its window opens and its scene
+  // loads; in software each is painted as it is first drawn.
+  if (!options.demo && (!options.headless || dump || !options.screenshotFile.empty())) {
+    const bool software = options.headless || options.renderer == engine::RendererChoice::Software ||
+                          (options.renderer == engine::RendererChoice::Auto && !engine::HaveGpu());
+    if (software)
+      RegisterMatchSprites();
+    else
+      PaintMatchSpritesSoon();
+  }
   if (options.headless) {
     if (!options.screenshotFile.empty() || dump) {
       offscreen = engine::OffscreenSystem::Install(eng);
@@ -352,7 +360,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     // The sounds are made on worker threads while the window opens and the first scene loads.
     engine::PrepareStockSounds();
     std::string windowError;
-    window = engine::WindowSystem::Install(eng, {}, &windowError);
+    engine::WindowConfig windowConfig;
+    windowConfig.renderer = options.renderer;
+    window = engine::WindowSystem::Install(eng, windowConfig, &windowError);
     if (!window) return fail(kExitNoWindow, "cannot open a window (" + windowError + "); run with --headless");
     engine::Audio::OpenDevice();
     if (!options.screenshotFile.empty()) window->RequestScreenshot(options.screenshotFile, options.screenshotFrame);

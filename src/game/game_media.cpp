@@ -200,10 +200,14 @@ void RegisterGameSounds() {
 void RegisterGameSprites() { SpriteAtlas::AddToDefault("game", AddGameSprites); }
 
 void PaintMatchSpritesSoon() {
+  RegisterMatchSprites();
+  SpriteAtlas::PaintDefaultSoon();
+}
+
+void RegisterMatchSprites() {
   RegisterGameSprites();
   RegisterArenaBackgrounds();
   // The catalogue as the scene's Storage reads it, so the icons are the same set.
   Storage catalogue;
   if (catalogue.Load(catalogue.catalogue)) RegisterWeaponIcons(catalogue.weapons);
-  SpriteAtlas::PaintDefaultSoon();
 }

@@ -8,7 +8,10 @@
 void RegisterGameSounds();
 // coin, skull, shield (immortal), snowflake (freeze), heal (cross), crate, bullet, crown.
 void RegisterGameSprites();
-// Every sprite set a match may draw, the weapon icons of the catalogue too, and then the painting of
-// the atlas started on a worker: for a run that will draw, before its window opens, so the pictures are
-// painted while it does. The scene adds the same sets later, which changes nothing then.
+// Every sprite set a match may draw, the weapon icons of the catalogue too, added to the atlas at once,
+// so it is built once. The scene adds the same sets later, which changes nothing then.
+void RegisterMatchSprites();
+// RegisterMatchSprites, and then the painting of the whole atlas started on a worker: for a run that
+// will draw on the GPU, before its window opens, so the pictures are painted while it does (the
+// software renderer paints each sprite itself when it first draws it).
 void PaintMatchSpritesSoon();

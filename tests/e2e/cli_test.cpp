@@ -79,6 +79,10 @@ TEST(CommandLine, BadFlagsGiveOneLineAndExitCode2) {
       {"--headless", "--channel", ""},
       {"--headless", "--mode", "endless", "--replays", "2"},  // no computer to press it
       {"--headless", "--mode", "endless", "--autoplay", "--replays", "-1"},
+      {"--renderer", "opengl"},  // not one of the three
+      {"--renderer", "GPU"},
+      {"--renderer", ""},
+      {"--headless", "--renderer", "software"},  // no window to draw
   };
   for (auto args : cases) {
     args.push_back("--prefs");

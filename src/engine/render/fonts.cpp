@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/render/utf8.h"
@@ -88,8 +89,15 @@ Fonts::Face* Fonts::Load(Face& f) {
   if (f.tried) return f.ok ? &f : nullptr;
   f.tried = true;
   if (f.path.empty() || !TTF_WasInit()) return nullptr;
-  std::ifstream in(f.path, std::ios::binary);
-  f.data.assign(std::istreambuf_iterator<char>(in), {});
+  // Read whole at once: a byte at a time, a font file is a noticeable part of the first frame.
+  std::ifstream in(f.path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  f.data.clear();
+  if (size > 0 && size <= std::numeric_limits<int>::max()) {
+    f.data.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(f.data.data()), size)) f.data.clear();
+  }
   if (f.data.empty()) {
     Log::Warning("text: cannot read font " + f.path);
     return nullptr;

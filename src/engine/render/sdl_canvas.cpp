@@ -97,6 +97,7 @@ void SdlCanvas::ReleaseTextures() {
   layouts_.clear();
   if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
   atlasTexture_ = nullptr;
+  atlasPixels_ = nullptr;
   parts_.clear();
   DropScaledSprites(true);
   if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
@@ -120,15 +121,43 @@ SDL_Texture* SdlCanvas::AtlasTexture() {
     // The program added sprites since the upload.
     SDL_DestroyTexture(atlasTexture_);
     atlasTexture_ = nullptr;
+    atlasPixels_ = nullptr;
+    parts_.clear();
     DropScaledSprites(true);
     if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
     atlasSurface_ = nullptr;
   }
   if (atlasTexture_ || atlasFailed_) return atlasTexture_;
   atlasGeneration_ = atlas_.generation();
-  atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_.width(),
-                                    atlas_.height());
-  if (!atlasTexture_ || SDL_UpdateTexture(atlasTexture_, nullptr, atlas_.rgba().data(), atlas_.width() * 4) != 0) {
+  bool made = false;
+  if (softwareRects_) {
+    // The software renderer's texture is plain memory it reads from, clear when made: the canvas
+    // paints each sprite there when it first draws it and reads it there, and the atlas keeps no
+    // image of its own.
+    atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, atlas_.width(),
+                                      atlas_.height());
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (atlasTexture_ && SDL_LockTexture(atlasTexture_, nullptr, &pixels, &pitch) == 0) {
+      if (pitch == atlas_.width() * 4) {
+        atlasPixels_ = static_cast<uint8_t*>(pixels);
+        paintedSprites_.clear();
+        made = true;
+      }
+      SDL_UnlockTexture(atlasTexture_);
+      if (made) atlas_.ReleasePixels();  // an image painted early is not read
+    }
+    if (!made && atlasTexture_) {
+      SDL_DestroyTexture(atlasTexture_);
+      atlasTexture_ = nullptr;
+    }
+  }
+  if (!made) {
+    atlasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_.width(),
+                                      atlas_.height());
+    made = atlasTexture_ && SDL_UpdateTexture(atlasTexture_, nullptr, atlas_.rgba().data(), atlas_.width() * 4) == 0;
+  }
+  if (!made) {
     Log::Error(std::string("render: cannot make the sprite texture: ") + SDL_GetError());
     atlasFailed_ = true;
     if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
@@ -138,6 +167,20 @@ SDL_Texture* SdlCanvas::AtlasTexture() {
   SDL_SetTextureBlendMode(atlasTexture_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(atlasTexture_, SDL_ScaleModeLinear);
   return atlasTexture_;
+}
+
+void SdlCanvas::EnsurePainted(const SpriteInfo& info) {
+  if (!atlasPixels_) return;
+  const uint64_t key = static_cast<uint64_t>(info.x) << 32 | static_cast<uint32_t>(info.y);
+  if (!paintedSprites_.insert(key).second) return;
+  // Draws queued before read only sprites painted already, but they go first all the same.
+  SDL_RenderFlush(renderer_);
+  atlas_.PaintSpriteInto(info, atlasPixels_);
+}
+
+const uint8_t* SdlCanvas::AtlasPixels() {
+  AtlasTexture();
+  return atlasPixels_ ? atlasPixels_ : atlas_.rgba().data();
 }
 
 void SdlCanvas::BeginFrame(const Color& background) {
@@ -193,6 +236,7 @@ void SdlCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<cons
     }
     tex = AtlasTexture();
     if (!tex) return;
+    EnsurePainted(*info);
   }
   if (!softwareRects_ && info && quickCopies_ && PlainWhite({info->x, info->y, info->w, info->h})) {
     // A plain white sprite shows its tint alone: plain triangles, without a texture to sample.
@@ -294,10 +338,10 @@ bool SdlCanvas::PlainWhite(const SDL_Rect& src) {
                        (static_cast<uint64_t>(src.w) << 16) | static_cast<uint64_t>(src.h);
   auto it = plainWhite_.find(key);
   if (it != plainWhite_.end()) return it->second;
-  const std::vector<uint8_t>& px = atlas_.rgba();
+  const uint8_t* px = AtlasPixels();
   bool white = true;
   for (int y = src.y; white && y < src.y + src.h; ++y) {
-    const uint8_t* row = px.data() + (static_cast<size_t>(y) * atlas_.width() + src.x) * 4;
+    const uint8_t* row = px + (static_cast<size_t>(y) * atlas_.width() + src.x) * 4;
     white = std::all_of(row, row + static_cast<size_t>(src.w) * 4, [](uint8_t v) { return v == 255; });
   }
   plainWhite_.emplace(key, white);
@@ -366,8 +410,8 @@ SdlCanvas::ScaledPart* SdlCanvas::Part(const SDL_Rect& src, int dstW, int dstH, 
   p->dstH = dstH;
   p->part = grown;
   p->generation = atlas_.generation();
-  const auto* atlas = reinterpret_cast<const uint32_t*>(atlas_.rgba().data()) +
-                      static_cast<size_t>(src.y) * atlas_.width() + src.x;
+  const auto* atlas = reinterpret_cast<const uint32_t*>(AtlasPixels()) + static_cast<size_t>(src.y) * atlas_.width() +
+                      src.x;
   auto stretch = [&](const SDL_Rect& r, SDL_Surface* into) {
     StretchLinearPart(atlas, src.w, src.h, atlas_.width(), dstW, dstH, {r.x, r.y, r.w, r.h},
                       static_cast<uint32_t*>(into->pixels), into->pitch / 4);
@@ -434,7 +478,7 @@ bool SdlCanvas::ScaledInside(const SDL_Rect& src, const SDL_Rect& d, const SDL_C
   // A copy cut by the clip is scaled by SDL from a source rectangle it works out itself.
   if (d.x < clipPx_[0] || d.y < clipPx_[1] || d.x + d.w > clipPx_[2] || d.y + d.h > clipPx_[3]) return false;
   if (!atlasSurface_) {
-    atlasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(atlas_.rgba().data()), atlas_.width(),
+    atlasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(AtlasPixels()), atlas_.width(),
                                                        atlas_.height(), 32, atlas_.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!atlasSurface_) return false;
   }
@@ -458,8 +502,11 @@ bool SdlCanvas::ScaledInside(const SDL_Rect& src, const SDL_Rect& d, const SDL_C
 }
 
 void SdlCanvas::Blit(SDL_Surface* from, const SDL_Rect& part, const SDL_Rect& at, const SDL_Color& tint) {
-  if ((tint.r & tint.g & tint.b & tint.a) != 255 && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
-    // SDL's modulating blitter, with the same arithmetic, without its per-pixel overheads.
+  const Uint32 format = target_->format->format;
+  if ((tint.r & tint.g & tint.b & tint.a) != 255 &&
+      (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+    // SDL's modulating blitter, with the same arithmetic, without its per-pixel overheads. A window's
+    // surface has no alpha (RGB888): its colours come out the same, its unused byte is not shown.
     const int fromPitch = from->pitch / 4, toPitch = target_->pitch / 4;
     BlendTintedOnto(static_cast<const uint32_t*>(from->pixels) + static_cast<size_t>(part.y) * fromPitch + part.x,
                     fromPitch, static_cast<uint32_t*>(target_->pixels) + static_cast<size_t>(at.y) * toPitch + at.x,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/canvas.h"
@@ -93,6 +94,11 @@ class SdlCanvas : public Canvas {
   const TextLayout& Layout(std::string_view text, const TextStyle& style, float maxWidth) const;
   CachedRun* Run(const TextSegment& seg, bool cjk, int pixelHeight);
   SDL_Texture* AtlasTexture();
+  // The atlas's pixels (RGBA, rows atlas-width apart) as this canvas reads them: on the software
+  // renderer its texture's own, the atlas's then let go.
+  const uint8_t* AtlasPixels();
+  // Paints the sprite into the software renderer's texture the first time it is drawn.
+  void EnsurePainted(const SpriteInfo& info);
   void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* tex);
   bool DrawQuadAsRect(std::span<const Vertex2D> v, std::span<const int> idx, const SpriteInfo* info, SDL_Texture* tex);
   void ApplyClip();
@@ -116,6 +122,9 @@ class SdlCanvas : public Canvas {
   SDL_Texture* atlasTexture_ = nullptr;
   uint64_t atlasGeneration_ = 0;  // of the atlas image in atlasTexture_
   bool atlasFailed_ = false;
+  uint8_t* atlasPixels_ = nullptr;  // in atlasTexture_, on the software renderer
+  // On the software renderer each sprite is painted into the texture when first drawn: by region.
+  std::unordered_set<uint64_t> paintedSprites_;
   std::vector<Rect> clips_;
   int clipPx_[4] = {0, 0, 0, 0};  // the clip in output pixels: x0, y0, x1, y1
   SDL_Surface* target_ = nullptr;

@@ -221,7 +221,8 @@ void SpriteAtlas::Paint(Raster& r) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t b = next++; b < bands.size() && !r.abandoned; b = next++)
-      RasterRows(r.rgba, width, r.sprites[bands[b].sprite], r.placed[bands[b].sprite], bands[b].y0, bands[b].y1, kPad);
+      RasterRows(r.rgba.data(), width, r.sprites[bands[b].sprite], r.placed[bands[b].sprite], bands[b].y0, bands[b].y1,
+                 kPad);
   };
   const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxRasterThreads) - 1;
   std::vector<std::thread> pool;
@@ -229,13 +230,47 @@ void SpriteAtlas::Paint(Raster& r) {
   for (unsigned t = 0; t < helpers && bands.size() > 1; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
-  // The shapes are not needed again.
-  r.sprites.clear();
-  r.sprites.shrink_to_fit();
 }
 
-void SpriteAtlas::RasterRows(std::vector<uint8_t>& rgba, int width, const Pending& p, const SpriteInfo& s, int y0,
-                             int y1, int pad) {
+void SpriteAtlas::PaintSpriteInto(const SpriteInfo& sprite, uint8_t* image) const {
+  if (!raster_) return;
+  const Raster& r = *raster_;
+  size_t i = 0;
+  while (i < r.placed.size() && (r.placed[i].x != sprite.x || r.placed[i].y != sprite.y)) ++i;
+  if (i == r.placed.size() || i >= r.sprites.size()) return;
+  const SpriteInfo& s = r.placed[i];
+  // An arena picture is a few hundred thousand pixels: its bands of rows are shared among threads.
+  constexpr int kBandRows = 24;
+  const int y0 = s.y - kPad, y1 = s.y + s.h + kPad;
+  const int bands = (y1 - y0 + kBandRows - 1) / kBandRows;
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int b = next++; b < bands; b = next++)
+      RasterRows(image, r.width, r.sprites[i], s, y0 + b * kBandRows, std::min(y1, y0 + (b + 1) * kBandRows), kPad);
+  };
+  const unsigned cores = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxRasterThreads);
+  const auto want = static_cast<unsigned>(bands / 4);  // a thread for every four bands at most
+  const unsigned helpers = want > 0 ? std::min(cores, want) - 1 : 0;
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
+void SpriteAtlas::ReleasePixels() const {
+  if (painting_.valid()) painting_.wait();
+  painting_ = {};
+  if (!raster_ || raster_->rgba.empty()) return;
+  // The shapes are kept: a fresh raster paints them again on the next read.
+  auto fresh = std::make_shared<Raster>();
+  fresh->width = raster_->width;
+  fresh->height = raster_->height;
+  fresh->sprites = std::move(raster_->sprites);
+  fresh->placed = std::move(raster_->placed);
+  raster_ = std::move(fresh);
+}
+
+void SpriteAtlas::RasterRows(uint8_t* rgba, int width, const Pending& p, const SpriteInfo& s, int y0, int y1, int pad) {
   float unit = std::min(s.w, s.h) * 0.5f;  // atlas pixels per sprite unit
   float pixel = 1.0f / unit;
   Color first = p.layers.empty() ? Color::Clear() : p.layers[0].color;

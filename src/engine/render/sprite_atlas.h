@@ -60,6 +60,15 @@ class SpriteAtlas {
   void StartPainting() const;
   // The default atlas's StartPainting, once every set it will hold has been added.
   static void PaintDefaultSoon();
+  // Lets go of the painted image, for a reader that has copied it (a software renderer's texture,
+  // which it then draws and reads from): one copy of the pixels is held, not two. The next rgba() or
+  // Sample() paints it again, the same. References from rgba() are void after this.
+  void ReleasePixels() const;
+  // Paints one sprite's region, its frame of clear pixels included, into `image`, laid out as rgba()
+  // is (width × height, four bytes a pixel) and clear where nothing is painted yet: the pixels rgba()
+  // holds there. For a reader that keeps the image itself and paints each sprite when it first draws
+  // it, so a run paints only what it shows, when it shows it.
+  void PaintSpriteInto(const SpriteInfo& sprite, uint8_t* image) const;
 
   const SpriteInfo* Find(std::string_view name) const;
   std::vector<std::string> names() const;  // sorted, aliases included
@@ -96,13 +105,12 @@ class SpriteAtlas {
   };
   static void Paint(Raster& r);
   // Rows y0..y1 of one sprite's region (its padding of `pad` clear pixels included) into `rgba`.
-  static void RasterRows(std::vector<uint8_t>& rgba, int width, const Pending& p, const SpriteInfo& s, int y0, int y1,
-                         int pad);
+  static void RasterRows(uint8_t* rgba, int width, const Pending& p, const SpriteInfo& s, int y0, int y1, int pad);
   std::vector<Pending> pending_;
   std::unordered_map<std::string, SpriteInfo, StringHash, std::equal_to<>> sprites_;
   std::vector<std::pair<std::string, std::string>> aliases_;
   // Shared with a worker that paints it early (StartPainting); the future waits for that worker.
-  std::shared_ptr<Raster> raster_;
+  mutable std::shared_ptr<Raster> raster_;
   mutable std::future<void> painting_;
   int width_ = 0, height_ = 0;
   uint64_t generation_ = 0;

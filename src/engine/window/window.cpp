@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,15 +21,27 @@ namespace engine {
 
 namespace {
 
-// The window's canvas presents what was drawn when the frame ends.
+// The window's canvas presents what was drawn when the frame ends. Drawn by the software renderer,
+// it draws straight into the window's surface, which a resize replaces: the surface is looked up
+// again each frame (SDL keeps it while the size holds), so the quicker copies always write the one
+// shown.
 class WindowCanvas : public SdlCanvas {
  public:
-  using SdlCanvas::SdlCanvas;
+  WindowCanvas(SDL_Renderer* renderer, Vec2 canvasSize, SDL_Window* window, bool software)
+      : SdlCanvas(renderer, canvasSize), window_(window), software_(software) {}
   ~WindowCanvas() override { ReleaseTextures(); }
+  void BeginFrame(const Color& background) override {
+    if (software_) SetTargetSurface(SDL_GetWindowSurface(window_));
+    SdlCanvas::BeginFrame(background);
+  }
   void EndFrame() override {
     SDL_RenderPresent(renderer());
     TrimCaches();
   }
+
+ private:
+  SDL_Window* window_;
+  bool software_;
 };
 
 // SDL key codes to the engine's: ASCII stays ASCII, the rest by name.
@@ -83,6 +96,20 @@ int g_videoUsers = 0;
 
 }  // namespace
 
+bool HaveGpu(const std::string& driDir) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // A GPU the user can draw with has a render node; without one, OpenGL is Mesa on the CPU, slower
+  // than the software renderer and many times its memory.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(driDir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  (void)driDir;
+  return true;
+#endif
+}
+
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
   // The caller who asks for the reason reports it; otherwise it goes to the log.
   auto fail = [&](const std::string& what) {
@@ -133,9 +160,23 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
                                 flags);
   if (!w->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(w->window_, 320, 180);
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  const bool gpu = config.renderer == RendererChoice::Gpu || (config.renderer == RendererChoice::Auto && HaveGpu());
+  // The software renderer draws on the window's surface, which SDL would otherwise make a texture
+  // of an OpenGL renderer: the very GL context, and its memory, the software path is there to avoid.
+  auto software = [&] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  };
+  w->renderer_ = gpu ? SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED) : software();
+  if (!w->renderer_ && gpu && config.renderer == RendererChoice::Auto) {
+    Log::Warning(std::string("window: no GPU renderer (") + SDL_GetError() + "), drawing in software");
+    w->renderer_ = software();
+  }
   if (!w->renderer_) return fail("cannot make a renderer for the window");
-  w->canvas_ = std::make_unique<WindowCanvas>(w->renderer_, config.canvasSize);
+  SDL_RendererInfo info;
+  w->software_ = SDL_GetRendererInfo(w->renderer_, &info) == 0 && std::string_view(info.name) == "software";
+  Log::Info(std::string("window: drawn by SDL's ") + (w->software_ ? "software" : info.name) + " renderer");
+  w->canvas_ = std::make_unique<WindowCanvas>(w->renderer_, config.canvasSize, w->window_, w->software_);
   w->UpdatePlacement();
   return w;
 }

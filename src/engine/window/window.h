@@ -19,12 +19,22 @@ namespace engine {
 
 class Input;
 
+// What draws the window: the GPU through SDL's accelerated renderer, or the CPU through the same
+// software renderer the off-screen canvas uses, on the window's own pixels.
+enum class RendererChoice { Auto, Gpu, Software };
+
+// Whether this machine has a GPU to draw with: on Linux a render node under `driDir`; elsewhere taken
+// to be so. Cheap, and run before any renderer is made.
+bool HaveGpu(const std::string& driDir = "/dev/dri");
+
 struct WindowConfig {
   std::string title = "stickbrawl";
   int width = 1280;  // window size in screen points; shrunk to fit the display
   int height = 720;
   bool fullscreen = false;
   Vec2 canvasSize{1920, 1080};
+  // Auto: the software renderer when there is no GPU (HaveGpu), else the GPU one.
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 class Window {
@@ -37,6 +47,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   SdlCanvas& canvas() { return *canvas_; }
+  // Drawn by the software renderer, on the window's surface.
+  bool software() const { return software_; }
   SDL_Window* sdl() const { return window_; }
   uint32_t id() const;
   Vec2 windowSize() const;  // screen points
@@ -59,6 +71,7 @@ class Window {
   std::unique_ptr<SdlCanvas> canvas_;
   Vec2 canvasSize_;
   std::unique_ptr<Gamepad> gamepad_;
+  bool software_ = false;
 };
 
 class WindowSystem : public EngineSystem {

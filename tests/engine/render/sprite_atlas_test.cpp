@@ -81,6 +81,9 @@ TEST(SpriteAtlas, PaintsTheSamePictureWhicheverReadComesFirst) {
   auto make = [](SpriteAtlas& a) {
     a.Add("dot", {16, 16}, {shapes::Fill(shapes::Circle({0, 0}, 0.6f), Color::Red())});
     a.Add("tall", {8, 40}, {shapes::Fill(shapes::Box({0, 0}, {0.5f, 2}), Color::White())});
+    // Tall enough that its rows are painted on more than one thread.
+    a.Add("disc", {120, 120},
+          {shapes::Fill(shapes::Circle({0, 0}, 0.9f), Color::Blue()), shapes::Soft(Color(1, 1, 0, 0.5f))});
     a.AddAlias("spot", "dot");
     a.Build();
   };
@@ -101,6 +104,27 @@ TEST(SpriteAtlas, PaintsTheSamePictureWhicheverReadComesFirst) {
             imageFirst.Sample("tall", 0.5f, 0.5f));
   EXPECT_EQ(imageFirst.Sample("tall", 0.5f, 0.5f), Color::White());
   EXPECT_TRUE(SpriteAtlas().rgba().empty()) << "nothing built, nothing to paint";
+
+  // Let go (a renderer holds its copy) and read again: painted anew, the same, the painting early on a
+  // worker or not.
+  const std::vector<uint8_t> kept = image;
+  for (bool early : {false, true}) {
+    SCOPED_TRACE(early ? "painted early" : "painted on reading");
+    imageFirst.ReleasePixels();
+    if (early) imageFirst.StartPainting();
+    EXPECT_EQ(imageFirst.Sample("tall", 0.5f, 0.5f), Color::White());
+    EXPECT_EQ(imageFirst.rgba(), kept);
+  }
+  sampleFirst.StartPainting();
+  sampleFirst.ReleasePixels();  // waits for the worker
+  EXPECT_EQ(sampleFirst.rgba(), kept);
+
+  // Sprite by sprite into a clear image of its own (as a software renderer's texture is painted, each
+  // when first drawn, an alias again after its sprite): the same image, the clear gaps included.
+  std::vector<uint8_t> own(kept.size(), 0);
+  for (const char* name : {"tall", "spot", "disc", "dot"})
+    imageFirst.PaintSpriteInto(*imageFirst.Find(name), own.data());
+  EXPECT_EQ(own, kept);
 }
 
 }  // namespace
