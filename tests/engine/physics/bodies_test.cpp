@@ -270,6 +270,27 @@ TEST_F(PhysicsTest, NoContinuousBodyDropsThroughTheThinnestFloor) {
   }
 }
 
+// A limb is swept as soon as a step carries it past its own half-size: a thin body that went further
+// unswept would end a step inside another limb, past its middle, and be pushed out on the far side,
+// the two hooked through each other. The other limb here is a fixed bar of a limb's thickness.
+TEST_F(PhysicsTest, NoContinuousLimbPassesThroughAnotherLimb) {
+  constexpr float kLimbHalf = 0.04f;
+  for (float radius : {0.04f, 0.055f, 0.065f}) {
+    for (float speed = 1; speed <= 58; speed += 0.5f) {
+      SCOPED_TRACE(testing::Message() << "radius " << radius << " at " << speed << " units/s");
+      Engine e;
+      e.physics().SetGravity({});
+      MakeBox(e, "limb", {0, 0, 0}, {4, 2 * kLimbHalf, 4}, 0);
+      GameObject* ball = MakeSphere(e, "ball", {0, kLimbHalf + radius + 0.03f, 0}, radius, 1);
+      Rigidbody* rb = ball->GetComponent<Rigidbody>();
+      rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+      rb->SetVelocity({0, -speed, 0});
+      Frames(e, 30);
+      EXPECT_GT(rb->position().y, 0.0f);
+    }
+  }
+}
+
 // Fast bodies that fly free, hit a thin wall, a floor and one another:
 // leaving out the sweeps of the ones with nothing near must leave every pose bit for bit as it was.
 TEST_F(PhysicsTest, SkippedSweepsChangeNoPose) {
