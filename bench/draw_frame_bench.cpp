@@ -58,6 +58,18 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// An autoplayed endless match on `map`, played long enough for a fight to be on.
+std::unique_ptr<engine::Engine> StartedMatch(int map) {
+  auto eng = MakeGameEngine(kSeed);
+  app::MatchRequest request{"endless", 0, 0};
+  request.autoplay = true;
+  request.map = map;
+  app::CurrentMatchRequest() = request;
+  eng->scene().LoadSceneNow(app::kOpeningScene);
+  for (int i = 0; i < kWarmup; ++i) eng->StepFrame();
+  return eng;
+}
+
 bool HaveDisplay() {
   const char* d = std::getenv("DISPLAY");
   return d && *d;
@@ -99,13 +111,7 @@ void DrawArena(benchmark::State& state, Path path, int map) {
     }
     canvas = offscreen.get();
   }
-  auto eng = MakeGameEngine(kSeed);
-  app::MatchRequest request{"endless", 0, 0};
-  request.autoplay = true;
-  request.map = map;
-  app::CurrentMatchRequest() = request;
-  eng->scene().LoadSceneNow(app::kOpeningScene);
-  for (int i = 0; i < kWarmup; ++i) eng->StepFrame();
+  auto eng = StartedMatch(map);
   auto drawOne = [&] {
     engine::DrawFrame(*eng, *canvas);
     canvas->EndFrame();
@@ -139,13 +145,7 @@ void DrawArena(benchmark::State& state, Path path, int map) {
 int Redraw(int times, int map) {
   auto canvas = engine::OffscreenCanvas::Create(1920, 1080);
   if (!canvas) return 1;
-  auto eng = MakeGameEngine(kSeed);
-  app::MatchRequest request{"endless", 0, 0};
-  request.autoplay = true;
-  request.map = map;
-  app::CurrentMatchRequest() = request;
-  eng->scene().LoadSceneNow(app::kOpeningScene);
-  for (int i = 0; i < kWarmup; ++i) eng->StepFrame();
+  auto eng = StartedMatch(map);
   for (int i = 0; i < times; ++i) {
     engine::DrawFrame(*eng, *canvas);
     canvas->EndFrame();
