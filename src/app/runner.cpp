@@ -336,9 +336,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   // A run that draws on the GPU paints the pictures on workers while its window opens and its scene
   // loads; in software each is painted as it is first drawn.
   if (!options.demo && (!options.headless || dump || !options.screenshotFile.empty())) {
-    const bool software = options.headless || options.renderer == engine::RendererChoice::Software ||
-                          (options.renderer == engine::RendererChoice::Auto && !engine::HaveGpu());
-    if (software)
+    if (options.headless || !engine::WantsGpu(options.renderer))
       RegisterMatchSprites();
     else
       PaintMatchSpritesSoon();

@@ -547,8 +547,8 @@ void Deliver(const PairRecord& p, int side, ContactKind kind, const std::vector<
     col.contacts = std::span<const ContactPoint>(pts.data() + p.first, p.count);
   }
   DeliverTo(obj, kind, col);
-  Rigidbody* rb = col.rigidbody.get();
-  if (rb && rb->gameObject() != obj && rb->gameObject()->IsAlive()) DeliverTo(rb->gameObject(), kind, col);
+  // A callback may have destroyed the carrier; its body goes with it, and the Ref then says so.
+  if (carrier && col.rigidbody && carrier->IsAlive()) DeliverTo(carrier, kind, col);
 }
 
 bool KeyLess(const PairRecord& a, const PairRecord& b) { return a.id0 != b.id0 ? a.id0 < b.id0 : a.id1 < b.id1; }

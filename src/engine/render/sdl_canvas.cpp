@@ -95,6 +95,10 @@ void SdlCanvas::ReleaseTextures() {
     if (r.texture) SDL_DestroyTexture(r.texture);
   runs_.clear();
   layouts_.clear();
+  DropAtlas();
+}
+
+void SdlCanvas::DropAtlas() {
   if (atlasTexture_) SDL_DestroyTexture(atlasTexture_);
   atlasTexture_ = nullptr;
   atlasPixels_ = nullptr;
@@ -118,14 +122,7 @@ void SdlCanvas::DropScaledSprites(bool all) {
 
 SDL_Texture* SdlCanvas::AtlasTexture() {
   if (atlasTexture_ && atlasGeneration_ != atlas_.generation()) {
-    // The program added sprites since the upload.
-    SDL_DestroyTexture(atlasTexture_);
-    atlasTexture_ = nullptr;
-    atlasPixels_ = nullptr;
-    parts_.clear();
-    DropScaledSprites(true);
-    if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
-    atlasSurface_ = nullptr;
+    DropAtlas();  // the program added sprites since the upload
   }
   if (atlasTexture_ || atlasFailed_) return atlasTexture_;
   atlasGeneration_ = atlas_.generation();

@@ -94,6 +94,8 @@ class SdlCanvas : public Canvas {
   const TextLayout& Layout(std::string_view text, const TextStyle& style, float maxWidth) const;
   CachedRun* Run(const TextSegment& seg, bool cjk, int pixelHeight);
   SDL_Texture* AtlasTexture();
+  // The atlas texture and everything made from its pixels.
+  void DropAtlas();
   // The atlas's pixels (RGBA, rows atlas-width apart) as this canvas reads them: on the software
   // renderer its texture's own, the atlas's then let go.
   const uint8_t* AtlasPixels();

@@ -110,6 +110,10 @@ bool HaveGpu(const std::string& driDir) {
 #endif
 }
 
+bool WantsGpu(RendererChoice choice) {
+  return choice == RendererChoice::Gpu || (choice == RendererChoice::Auto && HaveGpu());
+}
+
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
   // The caller who asks for the reason reports it; otherwise it goes to the log.
   auto fail = [&](const std::string& what) {
@@ -160,7 +164,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
                                 flags);
   if (!w->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(w->window_, 320, 180);
-  const bool gpu = config.renderer == RendererChoice::Gpu || (config.renderer == RendererChoice::Auto && HaveGpu());
+  const bool gpu = WantsGpu(config.renderer);
   // The software renderer draws on the window's surface, which SDL would otherwise make a texture
   // of an OpenGL renderer: the very GL context, and its memory, the software path is there to avoid.
   auto software = [&] {

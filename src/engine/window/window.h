@@ -26,6 +26,9 @@ enum class RendererChoice { Auto, Gpu, Software };
 // Whether this machine has a GPU to draw with: on Linux a render node under `driDir`; elsewhere taken
 // to be so. Cheap, and run before any renderer is made.
 bool HaveGpu(const std::string& driDir = "/dev/dri");
+// Whether a window of this choice draws on the GPU (Auto: when HaveGpu); it falls back to software
+// only for Auto, when no GPU renderer can be made.
+bool WantsGpu(RendererChoice choice);
 
 struct WindowConfig {
   std::string title = "stickbrawl";
